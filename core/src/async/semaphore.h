@@ -1,0 +1,44 @@
+#pragma once
+
+#include <list>
+#include <memory>
+#include <mutex>
+
+#include "async/condition.h"
+
+namespace vemra {
+
+// Hands out a fixed number of permits, in the order in which they were asked for.
+class Semaphore {
+  struct Release {
+    void operator()(Semaphore* semaphore) const { semaphore->release(); }
+  };
+
+ public:
+  // Goes back when it is destroyed or reset, on any thread. It must not outlive the semaphore.
+  using Permit = std::unique_ptr<Semaphore, Release>;
+
+  explicit Semaphore(size_t permits) : available_(permits) {}
+
+  // Cancelled work gets no permit, even a free one.
+  [[nodiscard]] Permit acquire();
+  // Null when it would have to wait.
+  [[nodiscard]] Permit try_acquire();
+
+ private:
+  void release();
+
+  std::mutex mutex_;
+  Condition changed_;
+  size_t available_;
+  std::list<char> queue_;
+};
+
+// A lock that may be held across waits: it is served in order, and waiting for it can be cancelled. For a few
+// instructions, use std::mutex.
+class FairLock : public Semaphore {
+ public:
+  FairLock() : Semaphore(1) {}
+};
+
+}  // namespace vemra

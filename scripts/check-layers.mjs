@@ -1,0 +1,44 @@
+// Checks that a source folder includes only the folders above it in cmake/layers.txt, and that only the window sees GTK.
+import { readdirSync, readFileSync } from "node:fs";
+import { dirname, join } from "node:path";
+
+const ROOTS = ["core/src", "app/src"];
+const WINDOW = "app/src/window";
+const LAYERS = readFileSync("cmake/layers.txt", "utf8").match(/^[a-z].*/gm);
+
+function filesBelow(folder) {
+  return readdirSync(folder, { withFileTypes: true }).flatMap((entry) => {
+    const path = join(folder, entry.name);
+    return entry.isDirectory() ? filesBelow(path) : [path];
+  });
+}
+
+// The innermost listed folder that holds the file, and its place in the list.
+function layerOf(file) {
+  for (let folder = dirname(file); folder !== "."; folder = dirname(folder)) {
+    const rank = [folder, `${dirname(folder)}/*`].map((name) => LAYERS.indexOf(name)).find((index) => index >= 0);
+    if (rank !== undefined) return { folder, rank };
+  }
+  return undefined;
+}
+
+function faultsOf(file, sources) {
+  const own = layerOf(file);
+  if (!own) return ["its folder is not in cmake/layers.txt"];
+  return [...readFileSync(file, "utf8").matchAll(/^#include ["<](.+)[">]/gm)].flatMap(([, header]) => {
+    if (/^(gtk|gdk|webkit2|jsc)\//.test(header) && own.folder !== WINDOW) return [`only ${WINDOW} includes ${header}`];
+    if (header.includes("../")) return [`${header} must be named from its source root`];
+    const path = ROOTS.map((root) => join(root, header)).find((candidate) => sources.has(candidate));
+    const used = path && layerOf(path);
+    const allowed = !used || used.folder === own.folder || used.rank < own.rank;
+    return allowed ? [] : [`${own.folder} must not include ${header}`];
+  });
+}
+
+const sources = new Set(ROOTS.flatMap(filesBelow).filter((file) => /\.(h|cpp)$/.test(file)));
+for (const file of sources) {
+  for (const fault of faultsOf(file, sources)) {
+    console.error(`${file}: ${fault}`);
+    process.exitCode = 1;
+  }
+}
