@@ -1,5 +1,5 @@
 // Checks that a source folder includes only the folders above it in cmake/layers.txt, and that only the window sees GTK.
-import { readdirSync, readFileSync } from "node:fs";
+import { existsSync, readdirSync, readFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 
 const ROOTS = ["core/src", "app/src"];
@@ -35,7 +35,11 @@ function faultsOf(file, sources) {
   });
 }
 
-const sources = new Set(ROOTS.flatMap(filesBelow).filter((file) => /\.(h|cpp)$/.test(file)));
+const sources = new Set(
+  ROOTS.filter(existsSync)
+    .flatMap(filesBelow)
+    .filter((file) => /\.(h|cpp)$/.test(file)),
+);
 for (const file of sources) {
   for (const fault of faultsOf(file, sources)) {
     console.error(`${file}: ${fault}`);

@@ -32,6 +32,8 @@ class TaskGroup {
     bool finished = false;
   };
 
+  bool is_idle() const;
+
   std::mutex mutex_;
   Condition changed_;
   std::list<Member> members_;

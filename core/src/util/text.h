@@ -34,10 +34,18 @@ bool is_whitespace(char32_t character);
 bool is_control(char32_t character);
 bool is_alphabetic(char32_t character);
 bool is_alphanumeric(char32_t character);
-constexpr bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
-constexpr bool is_ascii_letter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-constexpr bool is_ascii_alphanumeric(char32_t c) { return is_ascii_digit(c) || is_ascii_letter(c); }
-constexpr bool is_ascii_hex_digit(char32_t c) { return is_ascii_digit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
+constexpr bool is_ascii_digit(char32_t c) {
+  return c >= '0' && c <= '9';
+}
+constexpr bool is_ascii_letter(char32_t c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+constexpr bool is_ascii_alphanumeric(char32_t c) {
+  return is_ascii_digit(c) || is_ascii_letter(c);
+}
+constexpr bool is_ascii_hex_digit(char32_t c) {
+  return is_ascii_digit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
+}
 
 // These return views into their argument.
 std::string_view trim(std::string_view text);
@@ -70,7 +78,8 @@ std::string replace_all(std::string_view text, std::string_view from, std::strin
 // Every piece between separators, the empty ones included.
 std::vector<std::string_view> split(std::string_view text, std::string_view separator);
 // What stands before and after the first separator, if there is one.
-std::optional<std::pair<std::string_view, std::string_view>> split_once(std::string_view text, std::string_view separator);
+std::optional<std::pair<std::string_view, std::string_view>> split_once(std::string_view text,
+                                                                        std::string_view separator);
 std::vector<std::string_view> split_whitespace(std::string_view text);
 // Lines without their "\n" or "\r\n". A line ending at the very end starts no further line.
 std::vector<std::string_view> split_lines(std::string_view text);
