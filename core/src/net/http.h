@@ -1,5 +1,6 @@
 // The HTTP client. It speaks http and https only, keeps connections for reuse across threads, honours https_proxy,
-// no_proxy and SSL_CERT_FILE, and never proxies loopback. A transfer ends at once on cancellation.
+// no_proxy and SSL_CERT_FILE, and never proxies loopback. A transfer ends at once on cancellation. A POST or PATCH is
+// never sent a second time because its connection broke.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,7 @@ struct HttpRequest {
   // Sent as the body, with its content type, in place of `body`.
   std::optional<Json> json;
 
+  // In real time, whatever the speed of the clock.
   Duration connect_timeout = 30s;
   // For the whole exchange, redirects and body included.
   Duration timeout = NO_LIMIT;

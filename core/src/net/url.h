@@ -50,11 +50,15 @@ class Url {
   // Replaces the query; no pairs remove it.
   Url with_query(const QueryPairs& pairs) const;
   Url without_fragment() const;
+  Url without_credentials() const;
 
   bool operator==(const Url&) const = default;
 
  private:
   Url() = default;
+
+  void read_authority(std::string_view authority);
+  std::string before_path() const;
 
   std::string scheme_;
   std::string user_info_;
