@@ -29,7 +29,6 @@ class Chromium {
  public:
   // Returns once it takes connections.
   explicit Chromium(const ChromiumOptions& options = {});
-  ~Chromium();
 
   // "ws://127.0.0.1:PORT/devtools/browser/…"
   const std::string& websocket_url() const { return websocket_url_; }

@@ -54,7 +54,8 @@ class Response {
   // Closes the connection, leaving the answer missing or unfinished.
   virtual void cut_off() = 0;
 
-  // Answers by becoming a WebSocket, on which `send_message` and `receive_message` then work.
+  // Answers by becoming a WebSocket, on which `send_message` and `receive_message` then work, from any thread.
+  // Returning closes it properly.
   virtual void accept_websocket() = 0;
   virtual void send_message(std::string_view text) = 0;
   // Empty once the client has gone.

@@ -7,6 +7,8 @@
 #pragma GCC diagnostic ignored "-Wtsan"
 #endif
 #include <boost/asio/io_context.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket/stream.hpp>
 #pragma GCC diagnostic pop
 

@@ -93,7 +93,8 @@ std::string CurlSession::describe(CURLcode code) const {
   return detail_.front() ? detail_.data() : curl_easy_strerror(code);
 }
 
-BorrowedSession::BorrowedSession(std::string origin) : origin_(std::move(origin)), session_(take_idle_session(origin_)) {
+BorrowedSession::BorrowedSession(std::string origin)
+    : origin_(std::move(origin)), session_(take_idle_session(origin_)) {
   if (!session_) session_ = std::make_unique<CurlSession>();
 }
 

@@ -1,7 +1,8 @@
 #include "net/http.h"
 
-#include <algorithm>
 #include <boost/beast/http/status.hpp>
+
+#include <algorithm>
 
 #include "async/cancellation.h"
 #include "net/http_hop.h"

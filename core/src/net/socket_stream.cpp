@@ -12,7 +12,9 @@
 namespace vemra {
 namespace {
 
-bool should_try_again() { return errno == EAGAIN || errno == EINTR; }
+bool should_try_again() {
+  return errno == EAGAIN || errno == EINTR;
+}
 
 [[noreturn]] void throw_tls_failure(const SSL* session) {
   if (const long verdict = SSL_get_verify_result(session); verdict != X509_V_OK) {
@@ -24,7 +26,8 @@ bool should_try_again() { return errno == EAGAIN || errno == EINTR; }
 
 void load_authorities(SSL_CTX* context) {
   const auto file = env_value("SSL_CERT_FILE");
-  const int loaded = file ? SSL_CTX_load_verify_file(context, file->c_str()) : SSL_CTX_set_default_verify_paths(context);
+  const int loaded =
+      file ? SSL_CTX_load_verify_file(context, file->c_str()) : SSL_CTX_set_default_verify_paths(context);
   if (!loaded) throw Error("failed to load the certificate authorities");
 }
 
@@ -47,7 +50,9 @@ TlsSession tls_client_session(const std::string& host) {
   return session;
 }
 
-SocketStream::SocketStream(Descriptor socket) : socket_(std::move(socket)) { ignore_broken_pipes(); }
+SocketStream::SocketStream(Descriptor socket) : socket_(std::move(socket)) {
+  ignore_broken_pipes();
+}
 
 template <typename Operation>
 void SocketStream::complete_tls(Operation operation) {
@@ -105,6 +110,8 @@ void SocketStream::write(std::string_view bytes) {
   while (!bytes.empty()) bytes.remove_prefix(write_some(bytes));
 }
 
-void SocketStream::shut_down() { ::shutdown(socket_.get(), SHUT_RDWR); }
+void SocketStream::shut_down() {
+  ::shutdown(socket_.get(), SHUT_RDWR);
+}
 
 }  // namespace vemra

@@ -25,7 +25,9 @@ std::optional<uint16_t> default_port(std::string_view scheme) {
 }
 
 // In these schemes a browser reads a backslash as a slash.
-bool is_special(std::string_view scheme) { return default_port(scheme) || scheme == "file"; }
+bool is_special(std::string_view scheme) {
+  return default_port(scheme) || scheme == "file";
+}
 
 std::string without_ignored_characters(std::string_view text) {
   const auto is_padding = [](unsigned char c) { return c <= ' '; };
@@ -38,8 +40,8 @@ std::string without_ignored_characters(std::string_view text) {
 
 // Removes "SCHEME:" from the front of `text`, if it is there.
 std::optional<std::string> take_scheme(std::string& text) {
-  const auto end =
-      std::ranges::find_if_not(text, [](char c) { return is_ascii_alphanumeric(c) || c == '+' || c == '-' || c == '.'; });
+  const auto end = std::ranges::find_if_not(
+      text, [](char c) { return is_ascii_alphanumeric(c) || c == '+' || c == '-' || c == '.'; });
   if (end == text.end() || *end != ':' || !is_ascii_letter(text.front())) return std::nullopt;
   std::string scheme = to_ascii_lower({text.begin(), end});
   text.erase(text.begin(), end + 1);
@@ -87,7 +89,9 @@ std::string encode_form_text(std::string_view text) {
   return encoded;
 }
 
-std::string decode_form_text(std::string_view text) { return repair_utf8(percent_decode(replace_all(text, "+", " "))); }
+std::string decode_form_text(std::string_view text) {
+  return repair_utf8(percent_decode(replace_all(text, "+", " ")));
+}
 
 }  // namespace
 
@@ -167,9 +171,13 @@ std::string Url::str() const {
   return text;
 }
 
-std::string Url::origin() const { return scheme_ + "://" + host_ + (port_ ? fmt::format(":{}", *port_) : ""); }
+std::string Url::origin() const {
+  return scheme_ + "://" + host_ + (port_ ? fmt::format(":{}", *port_) : "");
+}
 
-std::optional<uint16_t> Url::port_or_default() const { return port_ ? port_ : default_port(scheme_); }
+std::optional<uint16_t> Url::port_or_default() const {
+  return port_ ? port_ : default_port(scheme_);
+}
 
 std::vector<std::string> Url::path_segments() const {
   std::vector<std::string> segments;
@@ -179,7 +187,9 @@ std::vector<std::string> Url::path_segments() const {
   return segments;
 }
 
-QueryPairs Url::query_pairs() const { return form_decode(query_.value_or("")); }
+QueryPairs Url::query_pairs() const {
+  return form_decode(query_.value_or(""));
+}
 
 std::optional<std::string> Url::query_value(std::string_view name) const {
   for (const auto& [key, value] : query_pairs()) {

@@ -70,7 +70,9 @@ std::optional<std::string> to_ascii_name(const std::string& name) {
   return converted;
 }
 
-bool is_name_character(char c) { return is_ascii_alphanumeric(c) || c == '-' || c == '.' || c == '_'; }
+bool is_name_character(char c) {
+  return is_ascii_alphanumeric(c) || c == '-' || c == '.' || c == '_';
+}
 
 }  // namespace
 

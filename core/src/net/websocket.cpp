@@ -1,10 +1,10 @@
 #include "net/websocket.h"
 
-#include <boost/beast/core/flat_buffer.hpp>
 #include <mutex>
 
 #include "async/cancellation.h"
 #include "async/condition.h"
+#include "async/unlocked.h"
 #include "net/beast_stream.h"
 #include "net/http.h"
 #include "net/socket_stream.h"
@@ -18,17 +18,6 @@ namespace websocket = boost::beast::websocket;
 constexpr size_t MAX_MESSAGE_BYTES = 256 << 20;
 // A buffer that one large message has grown beyond this is given back.
 constexpr size_t MAX_KEPT_BUFFER_BYTES = 1 << 20;
-
-// Lets go of a held mutex while it lives.
-class Unlocked {
- public:
-  explicit Unlocked(std::mutex& mutex) : mutex_(mutex) { mutex_.unlock(); }
-  Unlocked(const Unlocked&) = delete;
-  ~Unlocked() { mutex_.lock(); }
-
- private:
-  std::mutex& mutex_;
-};
 
 }  // namespace
 
@@ -163,6 +152,8 @@ std::optional<std::string> WebSocket::receive() {
   return with_context("WebSocket receive failed", [&] { return connection_->receive(); });
 }
 
-void WebSocket::close() { connection_->close(); }
+void WebSocket::close() {
+  connection_->close();
+}
 
 }  // namespace vemra
