@@ -33,14 +33,6 @@ Descriptor create_with_folder(const Path& path, int flags, FileAccess access, co
   return file;
 }
 
-void write_all(const Descriptor& file, std::string_view bytes, const Path& path) {
-  while (!bytes.empty()) {
-    const ssize_t written = TEMP_FAILURE_RETRY(::write(file.get(), bytes.data(), bytes.size()));
-    if (written < 0) fail("write", path);
-    bytes.remove_prefix(written);
-  }
-}
-
 void flush_to_disk(const Descriptor& file, const Path& path) {
   if (::fsync(file.get()) != 0) fail("sync", path);
 }
@@ -56,6 +48,14 @@ Descriptor open_file(const Path& path, int flags, FileAccess access) {
   Descriptor file = try_open(path, flags, access);
   if (!file) fail("open", path);
   return file;
+}
+
+void write_all(const Descriptor& file, std::string_view bytes, const Path& path) {
+  while (!bytes.empty()) {
+    const ssize_t written = TEMP_FAILURE_RETRY(::write(file.get(), bytes.data(), bytes.size()));
+    if (written < 0) fail("write", path);
+    bytes.remove_prefix(written);
+  }
 }
 
 std::string read_file(const Path& path) {

@@ -18,6 +18,8 @@ enum class FileAccess : mode_t { Everyone = 0666, OwnerOnly = 0600, Executable =
 
 // Opens with the flags of open(2). No child process inherits the descriptor.
 Descriptor open_file(const Path& path, int flags, FileAccess access = FileAccess::Everyone);
+// `path` names the file in an error.
+void write_all(const Descriptor& file, std::string_view bytes, const Path& path);
 
 std::string read_file(const Path& path);
 // Empty only when there is no such file. Any other failure is an error.

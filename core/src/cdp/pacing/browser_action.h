@@ -45,7 +45,9 @@ class BrowserAction {
   struct Slot;
 
   BrowserAction() = default;
+  BrowserAction(PauseRange pauses, Slot& slot, Semaphore::Permit turn);
   static Slot& slot_of(const std::string& platform);
+  void start_pause();
 
   PauseRange pauses_;
   Slot* slot_ = nullptr;

@@ -6,28 +6,24 @@
 #include <string>
 #include <string_view>
 
-#include "async/clock.h"
+#include "cdp/connection/raw_client.h"
 #include "util/json.h"
 
 namespace vemra {
 
-class RawCdpClient;
-
-// A command that outlasts its time-out costs every run the browser connection. To give up on one without that, pass
-// `NO_LIMIT` or a longer time-out and bound the call with `try_within` or `with_timeout`.
-inline constexpr Duration PAGE_COMMAND_TIMEOUT = 30s;
-
-// A line to one tab, without pacing or snapshots. Unlike a `PageSession` it does not follow a recovery.
+// A line to one tab, without pacing or snapshots. Unlike a `PageSession` it does not follow a recovery. A command
+// that outlasts its time-out costs every run the connection; `RawCdpClient` says how to give up without that.
 class PageJavascriptSession {
  public:
   PageJavascriptSession(std::shared_ptr<RawCdpClient> client, std::optional<std::string> session_id)
       : client_(std::move(client)), session_id_(std::move(session_id)) {}
 
-  Json execute(std::string_view method, Json params = Json::object(), Duration timeout = PAGE_COMMAND_TIMEOUT) const;
+  Json execute(std::string_view method, const Json& params = Json::object(),
+               Duration timeout = CDP_COMMAND_TIMEOUT) const;
 
   // `script` is an expression, or a function body with a `return`; a promise is awaited. What the page throws reads
   // "javascript exception: …".
-  Json evaluate_json(std::string_view script, Duration timeout = PAGE_COMMAND_TIMEOUT,
+  Json evaluate_json(std::string_view script, Duration timeout = CDP_COMMAND_TIMEOUT,
                      std::optional<int64_t> context_id = std::nullopt) const;
   // Sees the top frame's document, but none of the page's globals.
   Json evaluate_json_in_isolated_world_with_timeout(std::string_view script, Duration timeout) const;
@@ -37,11 +33,11 @@ class PageJavascriptSession {
 
   // The browser's own record of the address, which the page cannot fake and which a frozen page does not delay.
   std::string top_frame_url() const;
-  std::optional<std::string> main_frame_id(Duration timeout = PAGE_COMMAND_TIMEOUT) const;
+  std::optional<std::string> main_frame_id(Duration timeout = CDP_COMMAND_TIMEOUT) const;
 
   // Returns when the navigation has committed, without waiting for the document.
   void navigate(std::string_view url, const std::optional<std::string>& referrer = std::nullopt,
-                Duration timeout = PAGE_COMMAND_TIMEOUT) const;
+                Duration timeout = CDP_COMMAND_TIMEOUT) const;
   void stop_loading() const;
 
  private:

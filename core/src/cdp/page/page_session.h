@@ -79,10 +79,11 @@ class PageSession {
 
   // Commands and scripts. See `PageJavascriptSession` for what a script may be and for time-outs.
 
-  Json execute(std::string_view method, Json params = Json::object(), Duration timeout = PAGE_COMMAND_TIMEOUT) const;
+  Json execute(std::string_view method, const Json& params = Json::object(),
+               Duration timeout = CDP_COMMAND_TIMEOUT) const;
   // Recorded.
-  Json evaluate_json(std::string_view script, Duration timeout = PAGE_COMMAND_TIMEOUT) const;
-  Json evaluate_json_raw(std::string_view script, Duration timeout = PAGE_COMMAND_TIMEOUT) const;
+  Json evaluate_json(std::string_view script, Duration timeout = CDP_COMMAND_TIMEOUT) const;
+  Json evaluate_json_raw(std::string_view script, Duration timeout = CDP_COMMAND_TIMEOUT) const;
   // Recorded.
   PageJavascriptSession javascript_session() const;
   void terminate_execution() const;
@@ -162,7 +163,6 @@ class PageSession {
   // `javascript_session`, unrecorded.
   PageJavascriptSession line() const;
   void perform_action(const std::function<void()>& input) const;
-  std::string capture_screenshot(Json request, ScreenshotArea area) const;
 
   const std::shared_ptr<Cdp> cdp_;
   std::atomic<bool> owned_;
