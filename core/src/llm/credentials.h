@@ -28,6 +28,8 @@ struct ProviderCredential {
 std::optional<std::string> load_api_key(Provider provider);
 // The same, but the gateway's comes from the signed-in account, and OpenAI falls back on the `codex` tool's login.
 std::optional<ProviderCredential> load_provider_credential(Provider provider);
+// Fails without one, saying how to supply it.
+ProviderCredential require_provider_credential(Provider provider);
 std::optional<CredentialKind> provider_credential_kind(Provider provider);
 // Those that have a credential, in the order of preference.
 std::vector<Provider> list_available_providers();

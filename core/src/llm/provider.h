@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,9 +24,11 @@ struct ProviderConfig {
   std::vector<const char*> key_env_vars;
   // A model id that begins with one of these belongs to this provider.
   std::vector<std::string_view> model_prefixes;
-  // Where its API is: "https://HOST" and then `api_path`. The gateway's host comes from the account.
+  // The gateway has no host here: `api_path` lies under the address of the cloud service.
   std::string_view host;
   std::string_view api_path;
+
+  std::string base_url() const;
 };
 
 // Every provider, in the order of preference and of listing.
