@@ -1,0 +1,72 @@
+#include "support/scripted_model/reply.h"
+
+namespace vemra::test {
+
+Reply Reply::saying(std::string text) const {
+  Reply reply = *this;
+  reply.content_.text = std::move(text);
+  return reply;
+}
+
+Reply Reply::and_call(std::string tool, Json input) const {
+  Reply reply = *this;
+  reply.content_.tool_calls.push_back({.name = std::move(tool), .input = std::move(input)});
+  return reply;
+}
+
+Reply Reply::thinking(std::string reasoning) const {
+  Reply reply = *this;
+  reply.content_.reasoning = std::move(reasoning);
+  return reply;
+}
+
+Reply Reply::truncated() const {
+  Reply reply = *this;
+  reply.content_.truncated = true;
+  return reply;
+}
+
+Reply Reply::after(OneShot<>& gate) const {
+  return [&gate, reply = *this](const ModelCall&) {
+    gate.wait();
+    return reply;
+  };
+}
+
+Reply say(std::string text) {
+  return Reply().saying(std::move(text));
+}
+
+Reply call_tool(std::string tool, Json input) {
+  return Reply().and_call(std::move(tool), std::move(input));
+}
+
+Reply fail_with(int status, std::string message, std::string code) {
+  Json body = {{"error", {{"message", std::move(message)}, {"code", std::move(code)}}}};
+  return respond_with(
+      [status, body = std::move(body)](const Request&, Response& response) { response.send_json(body, status); });
+}
+
+Reply hang() {
+  return respond_with([](const Request&, Response& response) { response.stall(); });
+}
+
+Reply stall_mid_reply() {
+  Reply reply = say("This answer never ends");
+  reply.delivery_ = Reply::Delivery::Stalled;
+  return reply;
+}
+
+Reply cut_stream() {
+  Reply reply = say("This answer is cut off");
+  reply.delivery_ = Reply::Delivery::Cut;
+  return reply;
+}
+
+Reply respond_with(Handler handler) {
+  Reply reply;
+  reply.handler_ = std::move(handler);
+  return reply;
+}
+
+}  // namespace vemra::test
