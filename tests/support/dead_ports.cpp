@@ -1,6 +1,7 @@
 #include "support/dead_ports.h"
 
 #include <fmt/format.h>
+#include <sys/socket.h>
 
 #include "net/loopback_socket.h"
 
@@ -11,6 +12,11 @@ DeadPort::DeadPort(bool accepts)
 
 std::string DeadPort::url(std::string_view scheme) const {
   return fmt::format("{}://127.0.0.1:{}", scheme, port_);
+}
+
+ReservedPort::ReservedPort() {
+  const int enabled = 1;
+  ::setsockopt(descriptor(), SOL_SOCKET, SO_REUSEADDR, &enabled, sizeof enabled);
 }
 
 }  // namespace vemra::test

@@ -17,6 +17,7 @@ class DeadPort {
 
  protected:
   explicit DeadPort(bool accepts);
+  int descriptor() const { return socket_.get(); }
 
  private:
   Descriptor socket_;
@@ -31,6 +32,11 @@ struct SilentPort : DeadPort {
 // Refuses connections. No other test can take the port meanwhile.
 struct ClosedPort : DeadPort {
   ClosedPort() : DeadPort(false) {}
+};
+
+// A closed port on which a program that is told its number may start to listen.
+struct ReservedPort : ClosedPort {
+  ReservedPort();
 };
 
 }  // namespace vemra::test
