@@ -17,7 +17,7 @@ class BrowserBusy : public Error {
     Connect,
   };
 
-  BrowserBusy(Kind kind, std::string reason, Duration retry_after)
+  BrowserBusy(Kind kind, std::string reason, Duration retry_after = 1s)
       : Error(std::move(reason)), kind_(kind), retry_after_(retry_after) {}
 
   Kind kind() const { return kind_; }

@@ -27,12 +27,16 @@ class BrowserUsage {
   // Both wait while the browser is being put to rest. A lease beyond the limit is refused with `BrowserBusy`.
   [[nodiscard]] Lease admit_run();
   [[nodiscard]] Guard begin_activity();
+  // For a use that is over at once.
+  void note_use();
   size_t active_runs() const;
 
   // Waits until the browser has been used and then left alone for `period`, and runs `rest` with all users kept out.
   void when_idle_for(Duration period, const std::function<void()>& rest);
 
  private:
+  // Returns with `resting_` set.
+  void await_idleness(Duration period);
   void leave(bool is_run);
 
   const size_t max_runs_;

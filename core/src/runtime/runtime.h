@@ -16,6 +16,7 @@ namespace vemra {
 
 class Cdp;
 struct ChromeConnectOptions;
+struct TabRecord;
 
 struct RuntimeOptions {
   // How long the browser is unused before the site tabs are closed and a hosted session is released.
@@ -80,8 +81,13 @@ class VemraRuntime {
  private:
   void refuse_after_failed_connect() const;
   void leave_unfit_browser(const ChromeConnectOptions& wanted, bool holds_lease);
-  std::shared_ptr<PageSession> usable_site_page(const PageKey& key);
+  void leave_browser(std::string_view reason);
   void release_idle_browser();
+  std::shared_ptr<PageSession> usable_site_page(const PageKey& key);
+  // Fails for a tab that Vemra is done with.
+  TabRecord record_of(const PageSession& page) const;
+  // False when the tab is gone.
+  bool reattach(PageSession& page);
 
   const std::shared_ptr<Cdp> cdp_;
   BrowserUsage usage_;

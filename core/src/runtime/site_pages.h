@@ -20,17 +20,19 @@ struct PageKey {
 // The tabs that stay open between uses, one for each key.
 class SitePages {
  public:
+  using Pages = std::map<PageKey, std::shared_ptr<PageSession>>;
+
   // Null when there is none.
   std::shared_ptr<PageSession> find(const PageKey& key) const;
   // Gives the page that the key has afterwards, which is another if that was added first.
-  std::shared_ptr<PageSession> add(const PageKey& key, std::shared_ptr<PageSession> page);
+  std::shared_ptr<PageSession> add(const PageKey& key, const std::shared_ptr<PageSession>& page);
   // Both forget a page even when closing it fails. `close_all` tries every page before it reports a failure.
   void close(const PageKey& key);
   void close_all();
+  // Forgets the pages without closing them.
+  Pages take_all();
 
  private:
-  using Pages = std::map<PageKey, std::shared_ptr<PageSession>>;
-
   mutable std::mutex mutex_;
   Pages pages_;
 };
