@@ -1,0 +1,99 @@
+// The commands and events of the native side, with their types.
+import type {
+  AgentTaskSnapshot,
+  AuthSession,
+  BrowserStatus,
+  ChromeDebuggingStatus,
+  DesktopConfig,
+  ModelListEntry,
+  SmsChallenge,
+  TaskEvent,
+} from "./records";
+
+type OfTask = { taskId: string };
+type RunOptions = { language: string; sites: readonly string[] };
+
+interface Commands {
+  config_get(): DesktopConfig;
+  config_set(args: { key: string; value: string }): null;
+  config_unset(args: { key: string }): null;
+  open_external(args: { url: string }): null;
+  open_chrome_remote_debugging(): null;
+  open_chrome_data_access_settings(): null;
+  app_relaunch(): null;
+
+  auth_session(): AuthSession;
+  auth_sms_send(args: { phone: string }): SmsChallenge;
+  auth_sms_verify(args: { challengeId: string; phone: string; code: string }): AuthSession;
+  auth_google_login(args: { link: boolean }): AuthSession;
+  auth_google_cancel(): null;
+  auth_logout(): null;
+
+  agent_list_models(): ModelListEntry[];
+  agent_save_api_key(args: { provider: string; apiKey: string }): null;
+  agent_set_default_model(args: { provider: string; model: string }): null;
+
+  cdp_status(): BrowserStatus;
+  cdp_connect(): null;
+  cdp_disconnect(): null;
+  cdp_refresh(): null;
+  cdp_remote_debugging_status(): ChromeDebuggingStatus;
+
+  agent_task_start(
+    args: RunOptions & { task: string; provider: string | null; model: string | null },
+  ): AgentTaskSnapshot;
+  agent_task_reply(args: RunOptions & OfTask & { message: string }): AgentTaskSnapshot;
+  agent_task_cancel(args: OfTask): AgentTaskSnapshot;
+  agent_task_delete(args: OfTask): null;
+  agent_task_get(args: OfTask): AgentTaskSnapshot;
+  agent_task_list(): AgentTaskSnapshot[];
+  agent_task_events(args: OfTask): TaskEvent[];
+  agent_task_notes(args: OfTask): unknown[];
+
+  github_preview(args: { url: string; refresh: boolean }): unknown;
+  podcast_preview(args: { slug: string; section: string; language: string }): unknown;
+}
+
+interface Events {
+  "cdp:status_changed": BrowserStatus;
+  "agent_task:event": TaskEvent;
+  "agent_task:notes_updated": { run_dir: string; note_id: string };
+  "auth-google-browser-opened": null;
+}
+
+type Answer<Name extends keyof Commands> = ReturnType<Commands[Name]>;
+
+/** Fails with the command's error text. */
+export function invoke<Name extends keyof Commands>(
+  name: Name,
+  ...[args]: Parameters<Commands[Name]>
+): Promise<Answer<Name>> {
+  return window.__VEMRA__.invoke<Answer<Name>>(name, args);
+}
+
+/** Logs a failure as "`what` failed:" and then yields nothing. */
+export async function logged<Result>(what: string, work: Promise<Result>): Promise<Result | undefined> {
+  try {
+    return await work;
+  } catch (error) {
+    console.error(`${what} failed:`, error);
+    return undefined;
+  }
+}
+
+/** For a command whose failure is only logged. */
+export function attempt<Name extends keyof Commands>(
+  name: Name,
+  ...args: Parameters<Commands[Name]>
+): Promise<Answer<Name> | undefined> {
+  return logged(name, invoke(name, ...args));
+}
+
+/** Returns the function that stops listening. */
+export function listen<Name extends keyof Events>(name: Name, handle: (payload: Events[Name]) => void): () => void {
+  return window.__VEMRA__.listen<Events[Name]>(name, ({ payload }) => handle(payload));
+}
+
+export function errorText(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}

@@ -1,0 +1,49 @@
+// The web view plays no video from the scheme of local files, but does from a `blob:` URL. That holds the whole file
+// in memory, so it is made only when the video is to play and let go when the video leaves the page.
+
+interface Source {
+  ready: Promise<void>;
+  download: AbortController;
+}
+
+const sources = new Map<HTMLVideoElement, Source>();
+
+async function load(video: HTMLVideoElement, signal: AbortSignal): Promise<void> {
+  const response = await fetch(video.dataset.file!, { signal });
+  if (!response.ok) throw new Error(`the video file answered ${response.status}`);
+  const blob = await response.blob();
+  signal.throwIfAborted();
+  video.src = URL.createObjectURL(blob);
+}
+
+/** Plays the file that the video's `data-file` names. Yields whether it is playing. */
+export async function playVideo(video: HTMLVideoElement): Promise<boolean> {
+  if (!sources.has(video)) {
+    const download = new AbortController();
+    sources.set(video, { download, ready: load(video, download.signal) });
+  }
+  try {
+    await sources.get(video)!.ready;
+    // The gallery may have moved on while the file was read.
+    if (video.closest("[hidden]")) return false;
+    await video.play();
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+export function pauseVideos(except?: Element): void {
+  for (const video of sources.keys()) if (video !== except) video.pause();
+}
+
+export function releaseDetachedVideos(): void {
+  for (const [video, { download }] of sources) {
+    if (video.isConnected) continue;
+    sources.delete(video);
+    download.abort();
+    URL.revokeObjectURL(video.src);
+    video.removeAttribute("src");
+    video.load();
+  }
+}

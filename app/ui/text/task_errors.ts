@@ -1,0 +1,56 @@
+// Words the errors that the native side reports as codes.
+import { errorText } from "../native/bridge";
+import { object, parseJson, recordOf, text } from "../native/readers";
+import { translate } from "./language";
+import type { TextKey } from "./table";
+
+export interface Notice {
+  title: string;
+  message: string;
+  meta: string;
+  /** Equal for two reports of one failure. */
+  fingerprint: string;
+}
+
+const PREFLIGHT_TEXT_KEYS: Record<string, TextKey> = {
+  preflight_model_config: "task.preflightModelConfig",
+  preflight_auth: "task.preflightAuth",
+  preflight_site: "task.preflightSite",
+  preflight_browser_config: "task.preflightBrowserConfig",
+  preflight_browser: "task.preflightBrowser",
+  preflight_browser_remote: "task.preflightBrowserRemote",
+  preflight_browser_remote_quota: "task.preflightBrowserRemoteQuota",
+  preflight_xhs_login: "task.preflightXhsLogin",
+  preflight_xhs_session: "task.preflightXhsSession",
+};
+
+const KNOWN_ERRORS = new Map<string, TextKey>([
+  ["instagram_login_required", "task.instagramLogin"],
+  ["app was closed before this task finished", "task.interruptedAppClosed"],
+  ["[task interrupted: app was closed before this task finished]", "task.interruptedAppClosed"],
+]);
+
+const readCoded = recordOf({ code: text, detail: text });
+
+function codeAndDetail(error: unknown): { code?: string; detail?: string } | undefined {
+  if (text(object(error)?.code)) return readCoded(error);
+  const message = errorText(error);
+  return readCoded(parseJson(message)) ?? /^(?<code>preflight_[a-z_]+)(?::\s*(?<detail>.*))?$/s.exec(message)?.groups;
+}
+
+/** Nothing unless `error` carries the code of a check that is made before a run. */
+export function preflightErrorNotice(error: unknown): Notice | undefined {
+  const { code, detail = "" } = codeAndDetail(error) ?? {};
+  if (!code?.startsWith("preflight_")) return undefined;
+  return {
+    title: translate("task.preflightFailedTitle"),
+    message: translate(PREFLIGHT_TEXT_KEYS[code] ?? "task.preflightUnknown"),
+    meta: translate("task.errorCode", { code }),
+    fingerprint: `${code}:${detail}`,
+  };
+}
+
+export function taskErrorText(error: string): string {
+  const key = KNOWN_ERRORS.get(error.trim().toLowerCase());
+  return key ? translate(key) : error;
+}
