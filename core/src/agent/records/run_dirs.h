@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <set>
 #include <string_view>
 
 #include "util/path.h"
@@ -21,8 +21,8 @@ Path default_runs_root();
 // A path such as "20260502_140309_LABEL" under the runs root. It creates nothing, but never gives a path twice.
 Path make_run_dir(std::string_view label);
 
-// `path`, or else the first of "PATH_2", "PATH_3", … that is not `taken`.
-Path first_free_path(const Path& path, const std::function<bool(const Path&)>& taken);
+// The first of "WANTED", "WANTED_2", "WANTED_3", … that neither exists nor is reserved.
+Path first_free_path(const Path& wanted, const std::set<Path>& reserved = {});
 
 // "llm/007.request.json" and "llm/007.response.json"
 Path llm_request_path(const Path& run_dir, uint32_t number);
