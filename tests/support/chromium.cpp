@@ -16,6 +16,16 @@ namespace {
 
 constexpr char PORT_FILE[] = "DevToolsActivePort";
 
+// The browser calls its maker's hosts whatever its flags say, which must not show in a server's records.
+std::string resolver_rules(const TlsServer* server) {
+  const std::string target = server ? fmt::format("127.0.0.1:{}", server->port()) : "~NOTFOUND";
+  std::string rules = "MAP accounts.google.com " + target;
+  for (const char* domain : {"google.com", "googleapis.com", "gstatic.com", "gvt1.com"}) {
+    rules += fmt::format(", MAP *.{} ~NOTFOUND", domain);
+  }
+  return fmt::format("{}, MAP * {}, EXCLUDE localhost, EXCLUDE 127.0.0.1", rules, target);
+}
+
 Command browser_command(const ChromiumOptions& options) {
   const auto program = find_on_path("chromium");
   if (!program) throw Error("chromium is not on PATH; scripts/setup installs it");
@@ -32,8 +42,9 @@ Command browser_command(const ChromiumOptions& options) {
                                     "--password-store=basic"};
   if (::geteuid() == 0) flags.emplace_back("--no-sandbox");
 
-  const std::string target = options.server ? fmt::format("127.0.0.1:{}", options.server->port()) : "~NOTFOUND";
-  flags.push_back(fmt::format("--host-resolver-rules=MAP * {}, EXCLUDE localhost, EXCLUDE 127.0.0.1", target));
+  // Leaves accounts.google.com to the pages, since the browser would poll it for its own sign-in.
+  flags.emplace_back("--gaia-url=https://browser-sign-in.google.com");
+  flags.push_back("--host-resolver-rules=" + resolver_rules(options.server));
   if (options.server) flags.push_back("--ignore-certificate-errors-spki-list=" + options.server->key_fingerprint());
   flags.insert(flags.end(), options.flags.begin(), options.flags.end());
   return {.program = *program, .arguments = flags, .environment = options.environment};

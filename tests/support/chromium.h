@@ -24,7 +24,7 @@ struct ChromiumOptions {
   Path profile;
 };
 
-// A headless Chromium that shows one blank tab and makes no requests of its own. Destroying it kills it.
+// A headless Chromium that shows one blank tab and whose own requests reach no server. Destroying it kills it.
 class Chromium {
  public:
   // Returns once it takes connections.

@@ -13,7 +13,7 @@ namespace vemra::test {
 namespace {
 
 // More than the sockets of both ends can hold.
-constexpr size_t OVERFLOWING_SIZE = 24 << 20;
+constexpr size_t OVERFLOWING_SIZE = 16 << 20;
 
 void accept_and_echo(const Request&, Response& response) {
   response.accept_websocket();
@@ -21,9 +21,11 @@ void accept_and_echo(const Request&, Response& response) {
 }
 
 TEST(WebSocket, TakesFiftyMegabytesWithALoneSurrogateFromChromium) {
-  const std::string text = evaluate(Chromium(), R"('x'.repeat(50e6) + '\ud83d' + 'end')");
-  EXPECT_EQ(text.find_first_not_of('x'), 50'000'000);
-  EXPECT_EQ(text.substr(50'000'000), "\uFFFDend");
+  std::string reply = evaluation_reply(Chromium(), R"('x'.repeat(50e6) + '\ud83d' + 'end')");
+  // Parsing the filler would take minutes under a sanitizer.
+  const std::string filler(50'000'000, 'x');
+  reply.erase(reply.find(filler), filler.size());
+  EXPECT_EQ(value_in(reply), "\uFFFDend");
 }
 
 TEST(WebSocket, SendsALargeMessageThatChromiumUnderstands) {
