@@ -14,6 +14,7 @@ function(vemra_precompile name)
 endfunction()
 
 vemra_precompile(product_headers)
+set(VEMRA_LIBRARY_HEADERS product_headers)
 
 # The .cpp files in and below the current folder, less those of subfolders that are targets of their own.
 function(vemra_sources result)
@@ -43,7 +44,7 @@ function(vemra_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/core/src ${PROJECT_SOURCE_DIR}/app/src)
   target_link_libraries(${name} PUBLIC fmt::fmt nlohmann_json::nlohmann_json ${arg_USES})
   vemra_link_packages(${name} PRIVATE ${arg_PACKAGES})
-  target_precompile_headers(${name} REUSE_FROM product_headers)
+  target_precompile_headers(${name} REUSE_FROM ${VEMRA_LIBRARY_HEADERS})
 endfunction()
 
 # vemra_tests(<name> [USES <libraries>...] [PACKAGES <pkg-config names>...] [NEEDS <programs that the tests start>...])
