@@ -37,6 +37,10 @@ Path app_data_dir() {
   return vemra_home_dir() / "app";
 }
 
+Path standard_runs_root() {
+  return user_home_dir().value_or("") / ".vemra/runs";
+}
+
 Path expand_tilde_path(std::string_view text) {
   const auto home = user_home_dir();
   if (home && text == "~") return *home;

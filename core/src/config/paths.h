@@ -21,6 +21,8 @@ Path config_path();
 Path vemra_home_dir();
 // Its "app" folder.
 Path app_data_dir();
+// Where runs are kept unless something says otherwise: "~/.vemra/runs", or the relative ".vemra/runs".
+Path standard_runs_root();
 
 // Replaces a lone "~" or a leading "~/" by the home directory, if there is one.
 Path expand_tilde_path(std::string_view text);

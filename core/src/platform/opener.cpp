@@ -11,7 +11,7 @@ void open_with_default_application(std::string_view target) {
   // The application that it starts is in its process group.
   opener.release();
   const auto status = try_within(2s, [&] { return opener.wait(); });
-  if (status && !status->succeeded()) throw Error("xdg-open failed with {}", status->to_string());
+  if (status && !status->succeeded()) throw Error(status->to_string());
 }
 
 }  // namespace vemra

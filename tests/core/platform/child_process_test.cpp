@@ -97,8 +97,7 @@ TEST(ChildProcess, ConversesInLinesAndKeepsAPartOfOneAcrossATimeout) {
 TEST(Opener, ReportsAFailureButLeavesALastingOpenerAlone) {
   Clock::set_speed(0.05);
   install_script("xdg-open", "exit 4");
-  EXPECT_EQ(error_of([] { open_with_default_application("https://example.test/"); }),
-            "xdg-open failed with exit status: 4");
+  EXPECT_EQ(error_of([] { open_with_default_application("https://example.test/"); }), "exit status: 4");
 
   Clock::set_speed(20);
   install_script("xdg-open", R"(echo $$ >"$1.new"; mv "$1.new" "$1"; exec sleep 600)");

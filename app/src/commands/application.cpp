@@ -1,0 +1,29 @@
+#include "commands/application.h"
+
+#include "agent/records/run_dirs.h"
+#include "commands/groups/groups.h"
+#include "config/paths.h"
+
+namespace vemra {
+namespace {
+
+constexpr std::array COMMAND_GROUPS = {
+    add_account_commands, add_browser_commands, add_codex_login_command, add_config_commands,
+    add_model_commands,   add_opener_commands,  add_program_commands,
+};
+
+}  // namespace
+
+Application::Application(Desktop& desktop) : desktop(desktop) {
+  local_files.allow(standard_runs_root());
+  local_files.allow(default_runs_root());
+  for (const auto add_group : COMMAND_GROUPS) add_group(*this);
+}
+
+Application::~Application() {
+  commands.shut_down();
+  background.shut_down();
+  runtime.disconnect_browser();
+}
+
+}  // namespace vemra

@@ -1,0 +1,20 @@
+#include "cdp/connection/remote_debugging.h"
+#include "commands/groups/groups.h"
+#include "util/log.h"
+
+namespace vemra {
+
+void add_browser_commands(Application& app) {
+  VemraRuntime& runtime = app.runtime;
+  app.commands.add("cdp_status", Lane::Immediate, [&runtime] { return status_to_json(runtime.browser_status()); });
+  app.commands.add("cdp_connect", Lane::Immediate, [&runtime] { runtime.connect_browser_once(); });
+  app.commands.add("cdp_disconnect", Lane::Immediate, [&runtime] {
+    log_failure("failed to close the site tabs", [&] { runtime.close_all_site_sessions(); });
+    runtime.disconnect_browser();
+  });
+  // The connection keeps its status current by itself, so there is nothing to refresh.
+  app.commands.add("cdp_refresh", Lane::Immediate, [] {});
+  app.commands.add("cdp_remote_debugging_status", Lane::Immediate, [] { return to_string(probe_remote_debugging()); });
+}
+
+}  // namespace vemra

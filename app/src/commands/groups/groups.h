@@ -1,0 +1,18 @@
+// Each function adds one group of commands to the application, with the state and the background work that belong to
+// it. A new group is a file in this folder, a line here, and a row in application.cpp.
+#pragma once
+
+#include "commands/application.h"
+
+namespace vemra {
+
+void add_account_commands(Application& app);
+void add_browser_commands(Application& app);
+void add_codex_login_command(Application& app);
+void add_config_commands(Application& app);
+void add_model_commands(Application& app);
+void add_opener_commands(Application& app);
+// The version, updates and relaunching.
+void add_program_commands(Application& app);
+
+}  // namespace vemra
