@@ -19,7 +19,7 @@ Path default_runs_root() {
   std::optional<std::string> configured;
   log_failure("failed to load runs.dir; using the default",
               [&] { configured = non_blank(load_config().runs.dir.value_or("")); });
-  return configured ? expand_tilde_path(*configured) : user_home_dir().value_or("") / ".vemra/runs";
+  return configured ? expand_tilde_path(*configured) : standard_runs_root();
 }
 
 Path make_run_dir(std::string_view label) {
