@@ -1,5 +1,7 @@
 #include "llm/endpoint.h"
 
+#include <algorithm>
+
 #include "llm/api_errors.h"
 #include "util/text.h"
 
@@ -9,6 +11,15 @@ namespace {
 constexpr Duration CONNECT_TIMEOUT = 20s;
 // Long enough for a reply that uses its whole token limit.
 constexpr Duration REQUEST_TIMEOUT = 300s;
+
+// The client would report these as a transport failure, which counts as worth another try.
+void require_sendable(const Endpoint& endpoint) {
+  const auto url = Url::try_parse(endpoint.url);
+  if (!url || !url->is_http_or_https()) throw Error("the address of {} is not an http or https URL", endpoint.label);
+  for (const auto& [name, value] : endpoint.credentials) {
+    if (std::ranges::any_of(decode_utf8(value), is_control)) throw Error("invalid value of header {}", name);
+  }
+}
 
 // A failure status says more than the loss of the body behind it, so such a response is given with an empty body.
 HttpResponse exchange(const HttpRequest& request) {
@@ -30,6 +41,7 @@ HttpResponse exchange(const HttpRequest& request) {
 }  // namespace
 
 std::string Endpoint::post(const Json& payload) const {
+  require_sendable(*this);
   HttpRequest request{.method = "POST",
                       .url = url,
                       .headers = headers,

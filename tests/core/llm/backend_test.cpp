@@ -173,6 +173,15 @@ TEST_F(Backends, ReportAWrongKeyAndNeverRepeatOne) {
   EXPECT_THAT(failure_of().text, EndsWith("code=invalid_api_key"));
 }
 
+TEST_F(Backends, NeitherSendNorRetryAKeyThatIsNoHeaderValue) {
+  model_.use("anthropic");
+  set_env("ANTHROPIC_API_KEY", "first-half\nsecond-half");
+  const Failure failure = failure_of();
+  EXPECT_THAT(failure.text, EndsWith("invalid value of header x-api-key"));
+  EXPECT_FALSE(failure.transient);
+  EXPECT_EQ(model_.call_count(), 0);
+}
+
 TEST_F(Backends, CarryNoCredentialToAnotherHost) {
   server_.serve("elsewhere.test", [](const Request&, Response& response) { response.send(404); });
   model_.otherwise(
