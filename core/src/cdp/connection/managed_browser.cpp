@@ -1,7 +1,5 @@
 #include "cdp/connection/managed_browser.h"
 
-#include <algorithm>
-
 #include "async/sleep.h"
 #include "cdp/connection/discovery.h"
 #include "cdp/connection/raw_client.h"
@@ -37,11 +35,10 @@ std::vector<std::string> launch_flags(const Path& user_data_dir) {
           "--no-default-browser-check"};
 }
 
-// A browser that the user started on this profile is not ours to end.
+// A browser that the user started on this profile is not ours to end. The flags count only together and in order,
+// because a distribution's launcher may add some of them to every start.
 void evict(pid_t holder, const Path& user_data_dir) {
-  const std::string command_line = process_command_line(holder) + " ";
-  const auto shows = [&](const std::string& flag) { return contains(command_line, " " + flag + " "); };
-  if (!std::ranges::all_of(launch_flags(user_data_dir), shows))
+  if (!contains(process_command_line(holder), join(launch_flags(user_data_dir), " ")))
     throw Error("another chrome instance (process {}) is using the profile {}; close it first", holder, user_data_dir);
   log_warning("ending a managed chrome that does not answer (process {})", holder);
   with_context("failed to end the previous managed chrome", [&] { end_process(holder, EXIT_LIMIT); });
