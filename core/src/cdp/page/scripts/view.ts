@@ -6,8 +6,9 @@ export function info() {
     h: innerHeight,
     sx: scrollX,
     sy: scrollY,
-    pw: document.documentElement.scrollWidth,
-    ph: document.documentElement.scrollHeight,
+    // A document that has only just begun to load has no root yet.
+    pw: document.documentElement?.scrollWidth ?? 0,
+    ph: document.documentElement?.scrollHeight ?? 0,
     readyState: document.readyState,
   };
 }
