@@ -99,7 +99,8 @@ TEST_F(ForcedSummary, FollowsAnEmptyReplyOnlyWhenNothingWasSaid) {
   const AgentOutcome outcome = agent.run();
   EXPECT_EQ(outcome.degraded_reason, "model returned no answer");
   EXPECT_EQ(outcome.final_text, "Here it is.");
-  for (const SeenMessage& message : model.calls()[1].messages) EXPECT_TRUE(message.from_user);
+  const ModelCall summary = model.await_call(1);
+  for (const SeenMessage& message : summary.messages) EXPECT_TRUE(message.from_user);
 
   model.script({call_tool("publish_artifact").saying("All done."), Reply()});
   EXPECT_FALSE(agent.run().degraded_reason);
