@@ -43,7 +43,8 @@ inline constexpr std::string_view X_FORMER = "twitter.com";
 inline constexpr std::string_view INSTAGRAM = "instagram.com";
 inline constexpr std::string_view INSTAGRAM_WEB = "www.instagram.com";
 inline constexpr std::string_view INSTAGRAM_REDIRECTS = "l.instagram.com";
-inline const Domains INSTAGRAM_MEDIA = {"cdninstagram.com", "fbcdn.net"};
+inline constexpr std::string_view INSTAGRAM_IMAGES = "cdninstagram.com";
+inline const Domains INSTAGRAM_MEDIA = {std::string(INSTAGRAM_IMAGES), "fbcdn.net"};
 
 inline constexpr std::string_view LINKEDIN = "linkedin.com";
 inline constexpr std::string_view LINKEDIN_WEB = "www.linkedin.com";
@@ -51,6 +52,7 @@ inline const Domains LINKEDIN_MEDIA = {"licdn.com"};
 
 inline constexpr std::string_view TIKTOK = "tiktok.com";
 inline constexpr std::string_view TIKTOK_WEB = "www.tiktok.com";
+inline constexpr std::string_view TIKTOK_MOBILE = "m.tiktok.com";
 inline const Domains TIKTOK_SHORT_LINKS = {"vm.tiktok.com", "vt.tiktok.com"};
 inline const Domains TIKTOK_MEDIA = {"tiktokv.com",   "tiktokcdn.com", "tiktokcdn-us.com", "byteoversea.com",
                                      "ibytedtos.com", "muscdn.com",    "akamaized.net"};
