@@ -2,6 +2,7 @@
 #include "support/chromium.h"
 #include "support/expectations.h"
 #include "support/temporary_home.h"
+#include "support/tls_server.h"
 #include "support/window/process_tree.h"
 #include "support/window/test_window.h"
 #include "util/files.h"
@@ -13,10 +14,12 @@ namespace {
 constexpr std::string_view PICTURE = R"(<svg xmlns="http://www.w3.org/2000/svg" width="7" height="5"/>)";
 
 TEST(Program, TellsItsVersionAndOffersNoUpdateWithoutAFeed) {
+  const TlsServer internet;
   TestWindow window;
 
   EXPECT_EQ(window.evaluate("__VEMRA__.version()"), app_version());
   EXPECT_EQ(window.evaluate("__VEMRA__.checkForUpdate()"), nullptr);
+  EXPECT_THAT(internet.refused_hosts(), IsEmpty());
 }
 
 TEST(Program, ServesTheRunFoldersButNotTheCredentialsBesideThem) {

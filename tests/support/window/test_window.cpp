@@ -1,5 +1,7 @@
 #include "support/window/test_window.h"
 
+#include <unistd.h>
+
 #include <csignal>
 
 #include "support/expectations.h"
@@ -67,6 +69,8 @@ void TestWindow::start() {
   WebDriver& driver = parts_->driver.emplace();
   Command command = parts_->display.command_for(program_, {"--automation"});
   command.environment["WEBKIT_INSPECTOR_SERVER"] = driver.program_address();
+  // The program connects to that address itself, and would do so through the test's proxy.
+  command.environment["no_proxy"] = "127.0.0.1";
   driver.attach(parts_->program.emplace(command, Streams{.output = Stream::Inherit, .errors = Stream::Inherit}));
   parts_->ended = false;
   wait_until("window.__VEMRA__ && document.readyState === 'complete'", 60s);
@@ -174,7 +178,12 @@ void TestWindow::save_screenshot(const Path& png) {
 }
 
 ExitStatus TestWindow::quit() {
-  return parts_->end_program(SIGTERM);
+  std::vector<pid_t> web_processes = process_tree(pid());
+  std::erase_if(web_processes, [this](pid_t process) { return ::getpgid(process) != pid(); });
+  const ExitStatus status = parts_->end_program(SIGTERM);
+  // They outlive the program by the moment in which they store the page's local storage.
+  EXPECT_TRUE(eventually([&] { return std::ranges::none_of(web_processes, is_process_alive); }));
+  return status;
 }
 
 void TestWindow::kill() {

@@ -9,7 +9,9 @@ namespace {
 
 constexpr int SCRIPT_LIMIT_MS = 120'000;
 
-Json value_of(const HttpRequest& request) {
+Json value_of(HttpRequest request) {
+  // The driver never gives up on a program that does not answer.
+  request.timeout = 150s;
   const HttpResponse response = http_send(request);
   Json value = parse_json(response.body)["value"];
   if (!response.is_success()) throw Error("{}: {}", text_at(value, "error"), text_at(value, "message"));
