@@ -38,7 +38,7 @@ function renderRow(task: Task): Html {
       </span>
       <span class="task-row-main">
         <span class="task-row-title">${task.snapshot.task}</span>
-        <span class="task-row-meta">${statusLabel(status)} · ${formatDateTime(created_at)}</span>
+        <span class="task-row-meta">${statusLabel(status)} · <time>${formatDateTime(created_at)}</time></span>
       </span>
     </button>
     ${!task.active && renderDeleteButton(task)}

@@ -4,11 +4,10 @@ import { attempt, invoke, logged } from "../native/bridge";
 import { currentTask, findTask, shownTask, type Task, tasksNewestFirst } from "./store";
 
 const POLL_PERIOD_MS = 2_000;
-const NOTES_DEBOUNCE_MS = 350;
+const NOTES_REST_MS = 350;
 
 /** The tasks whose posts are being fetched, and whether each was asked for again meanwhile. */
 const notesLoads = new Map<Task, { stale: boolean }>();
-const notesReloadTimers = new Map<string, ReturnType<typeof setTimeout>>();
 let pollTimer: ReturnType<typeof setInterval> | undefined;
 
 function refreshIfShown(task: Task): void {
@@ -32,16 +31,18 @@ function setTaskNotes(task: Task, notes: unknown[]): void {
   refreshIfShown(task);
 }
 
-/** One call at a time for a task: a burst of results costs two, and an older answer never follows a newer. */
+/** The archive comes whole each time, so whatever is asked for during a call, or just after it, shares the next. */
 async function loadTaskNotes(task: Task): Promise<void> {
   const running = notesLoads.get(task);
   if (running) return void (running.stale = true);
   const load = { stale: false };
   notesLoads.set(task, load);
   const notes = await attempt("agent_task_notes", { taskId: task.id });
-  notesLoads.delete(task);
   if (notes) setTaskNotes(task, notes);
-  if (load.stale) await loadTaskNotes(task);
+  setTimeout(() => {
+    notesLoads.delete(task);
+    if (load.stale) loadTaskNotes(task);
+  }, NOTES_REST_MS);
 }
 
 /** Fetches all that the task's tools have left behind. What brings nothing new renders nothing. */
@@ -52,13 +53,7 @@ export function loadTaskResults(taskId: string): void {
 
 export function handleBackgroundMediaUpdate(runDir: string): void {
   const task = tasksNewestFirst().find(({ snapshot }) => snapshot.run_dir === runDir);
-  if (!task) return;
-  const reload = () => {
-    notesReloadTimers.delete(runDir);
-    loadTaskNotes(task);
-  };
-  clearTimeout(notesReloadTimers.get(runDir));
-  notesReloadTimers.set(runDir, setTimeout(reload, NOTES_DEBOUNCE_MS));
+  if (task) loadTaskNotes(task);
 }
 
 async function pollSelectedTask(): Promise<void> {

@@ -1,0 +1,84 @@
+import assert from "node:assert/strict";
+import { test } from "node:test";
+import { accountErrorKey } from "../../../app/ui/account/errors";
+import { apiErrorNotice } from "../../../app/ui/text/api_errors";
+import { setLanguage, translate } from "../../../app/ui/text/language";
+import type { TextKey } from "../../../app/ui/text/table";
+import { preflightErrorNotice } from "../../../app/ui/text/task_errors";
+
+setLanguage("en");
+
+test("a model failure gets the advice for its cause and its credential", () => {
+  const cases: [report: string, advice: TextKey, provider: string, meta: string][] = [
+    [
+      "openai API error | status=401 | type=invalid_request_error | message=Incorrect key | request_id=r1",
+      "task.apiErrorAuthOwnKey",
+      "OpenAI",
+      "invalid_request_error · HTTP 401 · request r1",
+    ],
+    ["API error: vemra API error | status=401", "task.preflightAuth", "", "authentication_error · HTTP 401"],
+    [
+      "codex API error | status=429 | type=usage_limit_reached",
+      "task.apiErrorUsageLimit",
+      "OpenAI Codex",
+      "usage_limit_reached · HTTP 429",
+    ],
+    [
+      "doubao API error | status=404 | code=ModelNotOpen",
+      "task.apiErrorModelNotActivatedOwnKey",
+      "Doubao",
+      "ModelNotOpen · HTTP 404",
+    ],
+    [
+      "kimi API error | status=429 | message=quota exceeded",
+      "task.apiErrorBalanceOwnKey",
+      "Kimi",
+      "insufficient_quota · HTTP 429",
+    ],
+    ["qwen API error | status=503 | message=timed out", "task.apiErrorUnavailable", "Qwen", "http_503 · HTTP 503"],
+    [
+      'OpenAI Responses request failed: {"response":{"status":"failed","error":{"code":"server_is_overloaded"}}}',
+      "task.apiErrorOverloaded",
+      "OpenAI",
+      "server_is_overloaded",
+    ],
+    [
+      'anthropic API error | body={"error":{"type":"rate_limit_error","message":"slow d…',
+      "task.apiErrorRateLimitOwnKey",
+      "Anthropic",
+      "rate_limit_error",
+    ],
+    [
+      "error sending request for url (https://api.deepseek.com/v1): Connection refused",
+      "task.apiErrorNetwork",
+      "DeepSeek",
+      "network_connect_error",
+    ],
+    ["model output was truncated", "task.apiErrorGeneric", "the model provider", "api_error"],
+  ];
+  for (const [report, advice, provider, meta] of cases) {
+    const notice = apiErrorNotice(report);
+    assert.deepEqual([notice.message, notice.meta], [translate(advice, { provider }), `error code: ${meta}`], report);
+  }
+});
+
+test("a coded error is recognised as an object, as JSON and as text, and nothing else is", () => {
+  const coded = { code: "preflight_browser", detail: "no\nport" };
+  for (const error of [coded, JSON.stringify(coded), new Error("preflight_browser: no\nport")]) {
+    assert.equal(preflightErrorNotice(error)?.message, translate("task.preflightBrowser"));
+    assert.equal(preflightErrorNotice(error)?.fingerprint, "preflight_browser:no\nport");
+  }
+  assert.equal(preflightErrorNotice("preflight_new")?.message, translate("task.preflightUnknown"));
+  for (const error of [null, '{"code":"other"}', "see preflight_browser", "task is empty"])
+    assert.equal(preflightErrorNotice(error), undefined);
+});
+
+test("an account error gets its most specific text", () => {
+  const cases: [error: string, key: TextKey | undefined][] = [
+    ["Google login cancelled", undefined],
+    ["Google login timed out: deadline", "auth.googleTimeout"],
+    ["SMS code request failed (429 Too Many Requests): {}", "auth.tooFrequent"],
+    ["error sending request for url (http://127.0.0.1:44290/v1)", "auth.requestFailed"],
+  ];
+  for (const [error, key] of cases) assert.equal(accountErrorKey(error), key, error);
+});
