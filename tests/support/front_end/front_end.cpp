@@ -1,0 +1,72 @@
+#include "support/front_end/front_end.h"
+
+#include "support/temporary_home.h"
+#include "util/files.h"
+#include "util/text.h"
+
+namespace vemra::test {
+
+RecordingOpener::RecordingOpener() : log_(home() / "opened") {
+  install_script("xdg-open", R"(printf '%s\n' "$1" >>"$HOME/opened")");
+}
+
+std::vector<std::string> RecordingOpener::opened() const {
+  const std::string log = read_file_if_exists(log_).value_or("");
+  const auto lines = split_lines(log);
+  return {lines.begin(), lines.end()};
+}
+
+FrontEnd::FrontEnd() {
+  wait_for(".shell");
+}
+
+void FrontEnd::skip_browser_setup() {
+  run(R"(localStorage.setItem("vemra-language", "en");
+         localStorage.setItem("vemra-research-sources", '["github"]');)");
+  reload();
+  wait_for(".shell");
+}
+
+void FrontEnd::ask(std::string_view question) {
+  click("#sidebar-new");
+  reply(question);
+  wait_for(".conversation");
+}
+
+void FrontEnd::reply(std::string_view message) {
+  type("#composer-input:enabled", message);
+  wait_for("#composer-send:enabled");
+  press({ENTER});
+}
+
+void FrontEnd::await_status(std::string_view status) {
+  wait_for(fmt::format(".task-row-active .task-row-glyph-{}", status));
+}
+
+void FrontEnd::open_newest_task() {
+  click(".task-row-open");
+  wait_for(".conversation");
+}
+
+Path FrontEnd::run_dir() {
+  const Json task_id = evaluate("document.querySelector('.thread').dataset.agentEvents");
+  return text_at(invoke("agent_task_get", {{"taskId", task_id}}), "run_dir");
+}
+
+void FrontEnd::archive_posts(const Json& posts) {
+  write_file(run_dir() / "notes.json", to_json_text(posts));
+  click(".task-row-active .task-row-open");
+  wait_for(".social-materials");
+}
+
+std::vector<std::string> FrontEnd::texts_of(std::string_view selector) {
+  return run("return [...document.querySelectorAll(args)].map((found) => found.textContent);", selector)
+      .get<std::vector<std::string>>();
+}
+
+void FrontEnd::await_text(std::string_view selector, std::string_view part) {
+  wait_until(fmt::format("[...document.querySelectorAll({})].some((found) => found.textContent.includes({}))",
+                         to_json_text(Json(selector)), to_json_text(Json(part))));
+}
+
+}  // namespace vemra::test

@@ -1,0 +1,50 @@
+// The real window, used as a person uses it. Link `test_front_end`.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/window/test_window.h"
+
+namespace vemra::test {
+
+// Stands on PATH as xdg-open, and records what it is given.
+class RecordingOpener {
+ public:
+  RecordingOpener();
+
+  std::vector<std::string> opened() const;
+
+ private:
+  Path log_;
+};
+
+// The opener is the first base so that it is on PATH when the program starts.
+class FrontEnd : public RecordingOpener, public TestWindow {
+ public:
+  // Returns once the page is drawn, in Chinese and with the source "auto", as at a first start.
+  FrontEnd();
+
+  // Chooses English, and a source that needs no browser.
+  void skip_browser_setup();
+
+  // Types a new task and sends it. Returns once its conversation is shown.
+  void ask(std::string_view question);
+  void reply(std::string_view message);
+  // `status` is the word of the records, such as "completed", in either language.
+  void await_status(std::string_view status);
+  void open_newest_task();
+
+  // Where the shown task's latest run keeps its files.
+  Path run_dir();
+  // Lays post records into that folder, and lets the page load them.
+  void archive_posts(const Json& posts);
+
+  // The text of every element that matches, in order.
+  std::vector<std::string> texts_of(std::string_view selector);
+  // Waits until the text of some matching element holds `part`.
+  void await_text(std::string_view selector, std::string_view part);
+};
+
+}  // namespace vemra::test
