@@ -13,6 +13,15 @@ Owned<WebKitWebContext> create_context(const Path& storage) {
   return Owned<WebKitWebContext>(webkit_web_context_new_with_website_data_manager(data.get()));
 }
 
+// Without a graphics device WebKit would composite through emulated OpenGL, at twice the memory and processor time of
+// plain painting.
+Owned<WebKitSettings> create_settings() {
+  Owned<WebKitSettings> settings(webkit_settings_new());
+  if (!g_file_test("/dev/dri", G_FILE_TEST_IS_DIR))
+    webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  return settings;
+}
+
 WebKitWebView* on_driver_asks_for_view(WebKitAutomationSession*, WebKitWebView* view) {
   return view;
 }
@@ -38,8 +47,9 @@ void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationR
 
 WebKitWebView* create_web_view(const WindowOptions& options) {
   const Owned<WebKitWebContext> context = create_context(options.storage);
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
-                                            "is-controlled-by-automation", gboolean{options.automation}, nullptr));
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "settings",
+                                            create_settings().get(), "is-controlled-by-automation",
+                                            gboolean{options.automation}, nullptr));
   if (options.automation) allow_automation(context.get(), view);
   restrict_navigation(view);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
