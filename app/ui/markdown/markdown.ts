@@ -11,14 +11,17 @@ const ATTRIBUTES = "align checked colspan href rowspan scope start title type".s
 
 const marked = new Marked({ gfm: true, breaks: true });
 
-/** Quotes nested deeply enough overflow the parser's stack. */
+/** Quotes this deep leave no room for their text, and far deeper ones hold the parser up until its stack overflows. */
+const BOTTOMLESS_QUOTE = /^(?:[ \t]*>){32}/m;
+
+/** What cannot be parsed is shown as plain text. */
 function parse(markdown: string): string {
   try {
-    return marked.parse(markdown, { async: false });
+    if (!BOTTOMLESS_QUOTE.test(markdown)) return marked.parse(markdown, { async: false });
   } catch (error) {
     console.error("markdown failed:", error);
-    return html`<pre>${markdown}</pre>`.text;
   }
+  return html`<pre>${markdown}</pre>`.text;
 }
 
 function keepOnlyTaskBoxes(content: HTMLElement): HTMLElement {
