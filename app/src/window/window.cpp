@@ -15,13 +15,6 @@ constexpr char PRODUCT_NAME[] = "vemra";
 constexpr GtkRequisition FIRST_SIZE{1180, 860};
 constexpr GtkRequisition SMALLEST_SIZE{680, 720};
 
-// Without a graphics card WebKit would emulate one, which takes three processors to pulse a dot and makes every frame
-// a fifth of a second late. A value that the user has set stands.
-void paint_directly_without_gpu() {
-  std::error_code unreadable;
-  if (!fs::exists("/dev/dri", unreadable)) g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", false);
-}
-
 void open_display() {
   // The desktop finds the window's entry by this name.
   g_set_prgname(PRODUCT_NAME);
@@ -70,7 +63,6 @@ struct Window::Parts {
 };
 
 Window::Window(const WindowOptions& options) : parts_(std::make_unique<Parts>()) {
-  paint_directly_without_gpu();
   open_display();
   force_light_theme();
   parts_->view = create_web_view(options);
