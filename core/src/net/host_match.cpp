@@ -15,8 +15,10 @@ bool is_host_or_subdomain(std::string_view host, std::string_view domain) {
 
 bool url_matches_https_host_suffixes(std::string_view url, const std::vector<std::string>& domains) {
   const auto parsed = Url::try_parse(url);
-  return parsed && parsed->scheme() == "https" &&
-         std::ranges::any_of(domains, [&](const auto& domain) { return is_host_or_subdomain(parsed->host(), domain); });
+  if (!parsed || parsed->scheme() != "https" || parsed->has_credentials() || parsed->port()) return false;
+  return std::ranges::any_of(domains, [&](const std::string& domain) {
+    return is_host_or_subdomain(parsed->host(), trim_start(trim(domain), "."));
+  });
 }
 
 bool is_loopback_host(std::string_view host) {
