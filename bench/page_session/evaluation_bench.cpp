@@ -12,7 +12,8 @@ namespace {
 class BareSocket {
  public:
   BareSocket(const std::string& url, const std::string& target_id) : socket_(Url::parse(url)) {
-    const Json attached = call({{"method", "Target.attachToTarget"}, {"params", {{"targetId", target_id}, {"flatten", true}}}});
+    const Json attached =
+        call({{"method", "Target.attachToTarget"}, {"params", {{"targetId", target_id}, {"flatten", true}}}});
     session_id_ = attached.at("result").at("sessionId");
   }
 

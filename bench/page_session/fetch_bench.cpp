@@ -38,13 +38,14 @@ TEST(PageSession, FetchMemory) {
   const auto peak_for = [&](int megabytes) {
     const std::string url = fmt::format("https://site.test/video?megabytes={}", megabytes);
     const Path file = test::home() / "video";
-    const double peak =
-        peak_memory_during([&] { tab.page()->fetch_file_with_browser(url, file, {"site.test"}, megabytes * MEGABYTE); });
+    const double peak = peak_memory_during(
+        [&] { tab.page()->fetch_file_with_browser(url, file, {"site.test"}, megabytes * MEGABYTE); });
     expect_repeats_of(file, block, megabytes);
     return peak;
   };
   const double small = peak_for(20);
-  report_ratio({.name = "peak memory fetching 200 MB, against 20 MB", .at_most = 1.2, .unit = "MiB"}, peak_for(200), small);
+  report_ratio({.name = "peak memory fetching 200 MB, against 20 MB", .at_most = 1.2, .unit = "MiB"}, peak_for(200),
+               small);
 }
 
 }  // namespace

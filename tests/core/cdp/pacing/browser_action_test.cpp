@@ -13,7 +13,8 @@ namespace {
 class Pacing : public testing::Test {
  protected:
   Pacing() {
-    set_platform_lookup([](std::string_view url) { return url.empty() ? std::nullopt : std::optional(std::string(url)); });
+    set_platform_lookup(
+        [](std::string_view url) { return url.empty() ? std::nullopt : std::optional(std::string(url)); });
     Clock::set_speed(20);
   }
   ~Pacing() override { set_platform_lookup(nullptr); }

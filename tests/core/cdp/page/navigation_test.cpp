@@ -23,7 +23,8 @@ TEST_F(Navigation, ReportsAnUnreachableHost) {
 
 TEST_F(Navigation, WaitsForTheDocumentButNotForItsImages) {
   server.serve("slow.test", [](const Request& request, Response& response) {
-    if (request.path == "/picture") return response.send_html("<img src=/endless>");
+    if (request.path == "/picture") return response.send_html("<img src=/silent>");
+    if (request.path == "/silent") return response.stall();
     response.begin(200, "text/html");
     response.write("<p>" + std::string(2048, '.'));
     response.stall();
@@ -36,11 +37,16 @@ TEST_F(Navigation, WaitsForTheDocumentButNotForItsImages) {
 
 TEST_F(Navigation, TheAddressCanBeReadWhileANavigationCommits) {
   server.serve("*.test", [](const Request&, Response& response) { response.send_html("<p>page"); });
+  // A busy machine may take longer over a commit than the usual patience allows.
+  Clock::set_speed(0.1);
   const PageJavascriptSession line = page.javascript_session();
   for (int hop = 0; hop < 6; ++hop) {
     const std::string url = fmt::format("https://site{}.test/?q=%22", hop);
     page.evaluate_json(fmt::format("setTimeout(() => location.assign('{}'))", url));
-    with_timeout(30s, [&] { while (line.top_frame_url() != url); });
+    with_timeout(6s, [&] {
+      while (line.top_frame_url() != url)
+        ;
+    });
   }
 }
 

@@ -15,7 +15,8 @@ class PageTest : public testing::Test {
 
   // Serves `html` at `SITE` and goes there.
   void show(std::string html) {
-    server.serve("site.test", [html](const Request&, Response& response) { response.send_html("<!doctype html>" + html); });
+    server.serve("site.test",
+                 [html](const Request&, Response& response) { response.send_html("<!doctype html>" + html); });
     page.navigate(SITE, 30s);
   }
 

@@ -16,7 +16,7 @@ class ResourceFetch : public PageTest {
   ResourceFetch() { show("<script>document.cookie = 'sid=7; domain=site.test'</script>"); }
 
   void answer(const Request& request, Response& response) {
-    response.set_header("Access-Control-Allow-Origin", "https://site.test");
+    response.set_header("Access-Control-Allow-Origin", request.header("origin"));
     response.set_header("Access-Control-Allow-Credentials", "true");
     if (request.host == "elsewhere.test") return response.send(200, "foreign");
     if (request.header("cookie") != "sid=7") return response.send(403);

@@ -7,7 +7,9 @@ namespace {
 
 using Screenshots = PageTest;
 
-int png_height(std::string_view png) { return static_cast<uint8_t>(png.at(22)) * 256 + static_cast<uint8_t>(png.at(23)); }
+int png_height(std::string_view png) {
+  return static_cast<uint8_t>(png.at(22)) * 256 + static_cast<uint8_t>(png.at(23));
+}
 
 TEST_F(Screenshots, CoverTheViewportOrTheWholePage) {
   show(R"(<body style="margin: 0; height: 3000px">text)");

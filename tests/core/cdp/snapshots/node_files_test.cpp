@@ -43,7 +43,8 @@ TEST(SnapshotNodeFiles, AreNamedAndIndexedInLocalTime) {
   set_env("TZ", "CST-8");
   tzset();
   const Timestamp time = *parse_rfc3339("2025-03-04T01:05:03Z") + 42'713us;
-  write_node(home(), {.seq = 7, .time = time, .url = "https://例.test/", .html = "a<style></style>", .screenshot = "J"});
+  write_node(home(),
+             {.seq = 7, .time = time, .url = "https://例.test/", .html = "a<style></style>", .screenshot = "J"});
 
   EXPECT_EQ(read_file(home() / "index.jsonl"),
             R"({"a11y_nodes":0,"dir":"00007_090503_042","dom_bytes":1,"dom_raw_bytes":16,"has_a11y":false,)"
