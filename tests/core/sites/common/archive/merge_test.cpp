@@ -1,0 +1,78 @@
+#include "sites/common/archive/merge.h"
+
+#include "sites/common/archive/persist.h"
+#include "support/expectations.h"
+#include "util/files.h"
+
+namespace vemra::test {
+namespace {
+
+TEST(MergePostRecord, ConvergesOnTheRichestRecord) {
+  const struct {
+    std::string_view what, archived, incoming, merged;
+  } cases[] = {
+      {"a card takes nothing away",
+       R"({"title": "Spring trip", "level": "deep", "saved": true, "stats": {"likes": 120}, "url": "a", "tags": [1, 2]})",
+       R"({"title": "春游春游", "level": "card", "saved": false, "stats": {"likes": 98, "shares": 1}, "url": "b", "tags": [3], "content": " "})",
+       R"({"title": "Spring trip", "level": "deep", "saved": true, "stats": {"likes": 120, "shares": 1}, "url": "b", "tags": [1, 2]})"},
+      {"comments meet by id, else by author and text",
+       R"({"comments": [{"comment_id": "1", "likes": 2, "replies": [{"text": "a"}]}, {"author": "x", "text": "t"}]})",
+       R"({"comments": [{"author": "x", "text": "t"}, {"id": "1", "likes": 3, "replies": [{"text": "b"}]}, {"author": "y", "text": "t"}]})",
+       R"({"comments": [{"comment_id": "1", "id": "1", "likes": 3, "replies": [{"text": "a"}, {"text": "b"}]}, {"author": "x", "text": "t"}, {"author": "y", "text": "t"}]})"},
+      {"one video fills a placeholder", R"({"media": [{"kind": "video"}]})",
+       R"({"media": [{"kind": "video", "poster": "p"}]})", R"({"media": [{"kind": "video", "poster": "p"}]})"},
+      {"two videos do not", R"({"media": [{"kind": "video"}]})",
+       R"({"media": [{"kind": "video", "src": "a"}, {"kind": "video", "src": "b"}]})",
+       R"({"media": [{"kind": "video"}, {"kind": "video", "src": "a"}, {"kind": "video", "src": "b"}]})"},
+      {"a downloaded video is known by its poster", R"({"media": [{"kind": "video", "src": "f", "poster": "p"}]})",
+       R"({"media": [{"kind": "video", "src": "", "poster": "p"}, {"kind": "video", "poster": "q"}]})",
+       R"({"media": [{"kind": "video", "src": "f", "poster": "p"}, {"kind": "video", "poster": "q"}]})"},
+      {"or by being the only one", R"({"media": [{"kind": "video", "src": "f"}]})", R"({"media": [{"kind": "video"}]})",
+       R"({"media": [{"kind": "video", "src": "f"}]})"},
+      {"a picture is the same on any of its hosts",
+       R"({"media": [{"kind": "image", "src": "https://a.cdninstagram.com/p?s=1"}]})",
+       R"({"media": [{"kind": "image", "src": "https://b.cdninstagram.com/p?s=2"}]})",
+       R"({"media": [{"kind": "image", "src": "https://b.cdninstagram.com/p?s=2"}]})"},
+      {"an episode in another language replaces its texts", R"({"title": "A long title"})",
+       R"({"site": "podcast", "content_language": "zh", "title": "短"})",
+       R"({"site": "podcast", "content_language": "zh", "title": "短"})"},
+      {"an article's new pictures keep their files",
+       R"({"media": [{"source_url": "old"}, {"source_url": "a", "src": "f"}]})",
+       R"({"site": "weixin", "media": [{"source_url": "a", "download_state": "loading"}]})",
+       R"({"site": "weixin", "media": [{"source_url": "a", "src": "f", "download_state": "ready"}]})"},
+  };
+  for (const auto& [what, archived, incoming, merged] : cases) {
+    Json record = parse_json(archived);
+    merge_post_record(record, parse_json(incoming));
+    EXPECT_EQ(record, parse_json(merged)) << what;
+  }
+}
+
+TEST(PersistSiteToolResult, FilesCommentsUnderThePostThatThePageShows) {
+  const struct {
+    std::string_view site, page_url, note_id;
+  } cases[] = {
+      {"tiktok", "https://www.tiktok.com/@ann/video/731?lang=en", "tiktok:731"},
+      {"dy", "https://www.douyin.com/note/5/", "dy:5"},
+      {"linkedin", "https://www.linkedin.com/feed/update/urn:li:activity:9/", "linkedin:9"},
+      {"linkedin", "https://www.linkedin.com/posts/ann_hello-activity-12-abc", "linkedin:12"},
+      {"instagram", "https://www.instagram.com/ann/reel/abc/", "instagram:abc"},
+      {"instagram", "https://www.instagram.com/reels/abc/", ""},
+      {"tiktok", "", ""},
+  };
+  for (const auto& [site, page_url, note_id] : cases) {
+    const TemporaryDirectory run;
+    const ToolContext context("run", run.path());
+    persist_site_tool_result(context, site, "comments", parse_json(R"([{"text": "a"}])"), page_url);
+    persist_site_tool_result(context, site, "comments", parse_json(R"([{"text": "a"}, {"text": "b"}])"), page_url);
+    const auto notes = load_notes(run.path());
+    ASSERT_EQ(notes.size(), note_id.empty() ? 0 : 1) << page_url;
+    if (notes.empty()) continue;
+    EXPECT_EQ(text_at(notes[0], "note_id"), note_id);
+    EXPECT_EQ(notes[0]["comments"].size(), 2);
+    EXPECT_EQ(notes[0]["level"], "deep");
+  }
+}
+
+}  // namespace
+}  // namespace vemra::test
