@@ -3,6 +3,7 @@
 #include "agent/records/run_dirs.h"
 #include "commands/groups/groups.h"
 #include "config/paths.h"
+#include "sites/common/skills/store.h"
 
 namespace vemra {
 namespace {
@@ -15,6 +16,7 @@ constexpr std::array COMMAND_GROUPS = {
 }  // namespace
 
 Application::Application(Desktop& desktop) : desktop(desktop) {
+  pace_actions_by_site_skill();
   local_files.allow(standard_runs_root());
   local_files.allow(default_runs_root());
   for (const auto add_group : COMMAND_GROUPS) add_group(*this);

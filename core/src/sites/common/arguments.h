@@ -1,0 +1,19 @@
+// Reading a site tool's arguments.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "util/json.h"
+
+namespace vemra {
+
+// Trimmed. Fails when it is missing, blank or no string.
+std::string required_string(const Json& arguments, std::string_view key);
+
+// `fallback` for anything but a number, and anything but an integer.
+double get_f64(const Json& arguments, std::string_view key, double fallback);
+int64_t get_i64(const Json& arguments, std::string_view key, int64_t fallback);
+
+}  // namespace vemra

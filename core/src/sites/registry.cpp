@@ -1,0 +1,48 @@
+#include "sites/registry.h"
+
+#include <algorithm>
+
+#include "config/hosts.h"
+#include "config/service_urls.h"
+
+namespace vemra {
+namespace {
+
+std::string with_domain(std::string_view name, std::string_view domain) {
+  return fmt::format("{} ({})", name, domain);
+}
+
+}  // namespace
+
+std::vector<NativeSiteAdapter> native_site_adapters() {
+  return {
+      {"xhs", with_domain("Xiaohongshu", hosts::XHS), fmt::format("https://{}/explore", hosts::XHS_WEB)},
+      {"dy", with_domain("Douyin", hosts::DOUYIN)},
+      {"tiktok", with_domain("TikTok", hosts::TIKTOK)},
+      {"instagram", with_domain("Instagram", hosts::INSTAGRAM)},
+      {"linkedin", with_domain("LinkedIn", hosts::LINKEDIN)},
+      {"x", with_domain("X", hosts::X)},
+      {"weixin", "WeChat Official Account articles via Sogou (微信公众号)"},
+      {"podcast", "Search Chinese and international podcasts and read summaries/transcripts via DorOvaz (no browser)",
+       podcast_base_url().value_or("")},
+      {"github", "Discover GitHub projects, trends, people and discussions via HTTP",
+       fmt::format("https://{}", hosts::GITHUB)},
+      {"web", "Public Web browser research", "about:blank"},
+  };
+}
+
+std::optional<NativeSiteAdapter> find_native_site_adapter(std::string_view id) {
+  for (NativeSiteAdapter& site : native_site_adapters()) {
+    if (site.id == id) return std::move(site);
+  }
+  return std::nullopt;
+}
+
+bool sites_need_browser(std::span<const std::string> site_ids) {
+  return site_ids.empty() || std::ranges::any_of(site_ids, [](const std::string& id) {
+           const auto site = find_native_site_adapter(id);
+           return !site || !site->browserless_tools;
+         });
+}
+
+}  // namespace vemra
