@@ -47,6 +47,11 @@ class Bitmap {
   std::vector<Colour> pixels_;
 };
 
+enum class ImageFormat { Unknown, Jpeg, Png, WebP, Gif };
+
+// By the first bytes alone.
+ImageFormat image_format(std::string_view bytes);
+
 inline constexpr uint32_t MAX_IMAGE_SIDE = 16384;
 inline constexpr uint64_t MAX_IMAGE_PIXELS = 4096 * 4096;
 

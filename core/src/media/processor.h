@@ -13,8 +13,6 @@
 
 namespace vemra {
 
-struct HttpRequest;
-
 struct MediaOptions {
   // For one request. A video gets at least ten minutes.
   Duration download_timeout = 25s;
@@ -29,6 +27,8 @@ struct MediaOptions {
   // What the cloud service files a transcription under.
   std::string client_task_id;
 };
+
+inline constexpr uint32_t TOKENS_PER_DESCRIPTION = 180;
 
 // The post that a video belongs to.
 struct VideoOwner {
@@ -103,15 +103,10 @@ class MediaProcessor {
   void transcribe_downloaded_video(Json& video) const;
 
  private:
-  HttpRequest request_for(std::string_view url, std::string_view referer) const;
-  // Both stream to disk, and leave nothing unless they succeed.
-  Path download_by_content(std::string_view url, std::string_view label, std::string_view referer) const;
-  Path download_by_name(std::string_view url, const Path& target, std::string_view referer) const;
-
   std::string ask_vision(std::string_view stage, std::string_view prompt, std::string_view image,
                          uint32_t max_tokens) const;
 
-  void require_transcription() const;
+  void require_transcription(std::string_view source) const;
   std::string transcribe_file(const Path& file) const;
   std::string transcribe_in_cloud(const Path& file, Duration limit) const;
 

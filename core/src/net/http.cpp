@@ -40,12 +40,12 @@ auto is_named(std::string_view name) {
 // A request, through all its redirects.
 class Exchange {
  public:
-  Exchange(const HttpRequest& request, const BodyReceiver& receiver)
+  Exchange(const HttpRequest& request, const BodyReceiver& receiver, std::optional<FileBody> file)
       : request_(request),
         receiver_(receiver),
         json_text_(request.json ? to_json_text(*request.json) : ""),
-        hop_{request.method, first_url(), first_headers(), request.json ? json_text_ : request.body,
-             request.connect_timeout} {
+        hop_{request.method,          first_url(), first_headers(), request.json ? json_text_ : request.body,
+             request.connect_timeout, file} {
     if (!is_token(request.method)) fail(Kind::Other, "invalid method");
   }
 
@@ -128,6 +128,7 @@ class Exchange {
     if (status == 303 ? hop_.method != "HEAD" : status < 303 && hop_.method == "POST") {
       hop_.method = "GET";
       hop_.body = {};
+      hop_.file.reset();
       for (const char* name : {"Content-Type", "Content-Length", "Content-Encoding"}) drop_header(name);
     }
     hop_.url = *redirect_;
@@ -145,6 +146,12 @@ class Exchange {
   int redirects_followed_ = 0;
   uint64_t received_ = 0;
 };
+
+HttpResponse exchange(const HttpRequest& request, const BodyReceiver& receiver, std::optional<FileBody> file) {
+  auto response = try_within(request.timeout, [&] { return Exchange(request, receiver, file).run(); });
+  if (!response) throw TransportError(Kind::Timeout, request.url, "operation timed out");
+  return std::move(*response);
+}
 
 }  // namespace
 
@@ -182,9 +189,11 @@ HttpResponse http_send(const HttpRequest& request) {
 }
 
 HttpResponse http_stream(const HttpRequest& request, const BodyReceiver& receiver) {
-  auto response = try_within(request.timeout, [&] { return Exchange(request, receiver).run(); });
-  if (!response) throw TransportError(Kind::Timeout, request.url, "operation timed out");
-  return std::move(*response);
+  return exchange(request, receiver, std::nullopt);
+}
+
+HttpResponse http_upload(const HttpRequest& request, FileBody body) {
+  return exchange(request, {}, body);
 }
 
 }  // namespace vemra

@@ -1,5 +1,7 @@
 #include "net/http_hop.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "net/curl_session.h"
@@ -65,10 +67,39 @@ class Transfer {
     session_.set(CURLOPT_ACCEPT_ENCODING, "");
     if (hop_.method == "HEAD") {
       session_.set(CURLOPT_NOBODY, 1L);
+    } else if (hop_.file) {
+      set_file_body();
     } else if (!hop_.body.empty() || is_one_of(hop_.method, {"POST", "PUT", "PATCH"})) {
       session_.set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(hop_.body.size()));
       session_.set(CURLOPT_POSTFIELDS, hop_.body.empty() ? "" : hop_.body.data());
     }
+  }
+
+  void set_file_body() {
+    session_.set(CURLOPT_UPLOAD, 1L);
+    session_.set(CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(hop_.file->size));
+    session_.set(CURLOPT_READFUNCTION, read_file_body);
+    session_.set(CURLOPT_READDATA, this);
+    session_.set(CURLOPT_SEEKFUNCTION, rewind_file_body);
+    session_.set(CURLOPT_SEEKDATA, this);
+  }
+
+  static size_t read_file_body(char* buffer, size_t, size_t capacity, void* context) {
+    auto& self = *static_cast<Transfer*>(context);
+    const size_t wanted = std::min<uint64_t>(capacity, self.hop_.file->size - self.file_offset_);
+    if (wanted == 0) return 0;
+    const ssize_t count = ::pread(self.hop_.file->descriptor, buffer, wanted, self.file_offset_);
+    if (count <= 0) {
+      self.receiver_failure_ = std::make_exception_ptr(SystemError("failed to read upload", count ? errno : ENODATA));
+      return CURL_READFUNC_ABORT;
+    }
+    self.file_offset_ += count;
+    return count;
+  }
+
+  static int rewind_file_body(void* context, curl_off_t offset, int) {
+    static_cast<Transfer*>(context)->file_offset_ = offset;
+    return CURL_SEEKFUNC_OK;
   }
 
   void set_callbacks() {
@@ -126,6 +157,7 @@ class Transfer {
   CurlSession& session_;
   HeaderList headers_;
   HttpResponse head_;
+  off_t file_offset_ = 0;
   bool was_sent_ = false;
   bool has_head_ = false;
   bool receiver_is_done_ = false;

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "net/http.h"
+#include "net/upload.h"
 
 namespace vemra {
 
@@ -14,6 +14,8 @@ struct HttpHop {
   HttpHeaders headers;
   std::string_view body;
   Duration connect_timeout;
+  // Sent in place of `body`.
+  std::optional<FileBody> file;
 };
 
 // Both of the receiver's functions must be set. A failure names `shown_url`.
