@@ -10,12 +10,13 @@ namespace {
 
 constexpr std::array COMMAND_GROUPS = {
     add_account_commands, add_browser_commands, add_codex_login_command, add_config_commands,
-    add_model_commands,   add_opener_commands,  add_program_commands,
+    add_model_commands,   add_opener_commands,  add_program_commands,    add_task_commands,
 };
 
 }  // namespace
 
-Application::Application(Desktop& desktop) : desktop(desktop) {
+Application::Application(Desktop& desktop)
+    : desktop(desktop), tasks(runtime, app_data_dir(), std::bind_front(&Desktop::emit, &desktop)) {
   pace_actions_by_site_skill();
   local_files.allow(standard_runs_root());
   local_files.allow(default_runs_root());
@@ -25,6 +26,7 @@ Application::Application(Desktop& desktop) : desktop(desktop) {
 Application::~Application() {
   commands.shut_down();
   background.shut_down();
+  tasks.shut_down();
   runtime.disconnect_browser();
 }
 

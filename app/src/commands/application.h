@@ -4,7 +4,9 @@
 #include "commands/desktop.h"
 #include "commands/dispatcher.h"
 #include "commands/local_file_scope.h"
+#include "media/background.h"
 #include "runtime/runtime.h"
+#include "tasks/task_manager.h"
 
 namespace vemra {
 
@@ -16,6 +18,8 @@ struct Application {
 
   Desktop& desktop;
   VemraRuntime runtime;
+  BackgroundMediaScope background_media{runtime};
+  TaskManager tasks;
   LocalFileScope local_files;
   // Cancelled and joined at exit.
   TaskGroup background;

@@ -14,5 +14,7 @@ void add_model_commands(Application& app);
 void add_opener_commands(Application& app);
 // The version, updates and relaunching.
 void add_program_commands(Application& app);
+// With the browser watcher and the news of background media.
+void add_task_commands(Application& app);
 
 }  // namespace vemra

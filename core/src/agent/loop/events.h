@@ -57,7 +57,9 @@ struct ToolProgress : ToolCallId {
 
 // Sent once the call's record is finished.
 struct ToolCallFinished : ToolCallId {
-  // The first 240 chars of the result.
+  static constexpr size_t MAX_SUMMARY_CHARS = 240;
+
+  // The beginning of the result.
   std::string summary;
   std::optional<std::string> error;
   Json input;

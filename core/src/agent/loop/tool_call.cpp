@@ -11,9 +11,9 @@
 namespace vemra {
 namespace {
 
+using agent_event::ToolCallFinished;
 using agent_event::ToolCallId;
 
-constexpr size_t MAX_SUMMARY_CHARS = 240;
 constexpr uint32_t MAX_UNREMARKED_REPEATS = 2;
 
 struct CallOutcome {
@@ -107,9 +107,8 @@ Json content_for_log(const ToolResult& result) {
 
 void announce_result(AgentRun& run, const ToolCallId& id, const Json& input, const CallOutcome& outcome,
                      Duration took) {
-  const std::string summary = truncate_chars(outcome.result.flat_text(), MAX_SUMMARY_CHARS);
-  run.emit(agent_event::ToolCallFinished{id, summary, outcome.error, input, content_for_log(outcome.result),
-                                         to_millis(took)});
+  const std::string summary = truncate_chars(outcome.result.flat_text(), ToolCallFinished::MAX_SUMMARY_CHARS);
+  run.emit(ToolCallFinished{id, summary, outcome.error, input, content_for_log(outcome.result), to_millis(took)});
   run.context.run_state().note_tool_result(id.step, id.name, input, summary, to_seconds(took));
 }
 

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "async/semaphore.h"
+#include "runtime/runtime.h"
+#include "tasks/registry.h"
+#include "tasks/timeline/timelines.h"
+
+namespace vemra {
+
+// What all runs share.
+struct TaskServices {
+  static constexpr size_t MAX_RUNNING_TASKS = 3;
+
+  VemraRuntime& runtime;
+  AgentTaskRegistry registry;
+  Timelines timelines;
+  Semaphore run_slots{MAX_RUNNING_TASKS};
+};
+
+}  // namespace vemra
