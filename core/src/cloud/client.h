@@ -44,7 +44,7 @@ auto decode_body(const HttpResponse& response, Read&& read) {
 }
 
 // For `decode_body`: a member that is missing or of another type is an error that names it.
-std::string required_string(const Json& body, std::string_view key);
+std::string response_string(const Json& body, std::string_view key);
 int64_t required_integer(const Json& body, std::string_view key);
 
 }  // namespace vemra

@@ -30,10 +30,10 @@ Json with_device_facts(Json proof, std::string_view label) {
 LoginResponse decode_login_response(const HttpResponse& response) {
   return decode_body(response, [](const Json& body) {
     return LoginResponse{
-        .user_id = required_string(body, "user_id"),
-        .device_id = required_string(body, "device_id"),
-        .device_token = required_string(body, "device_token"),
-        .status = required_string(body, "status"),
+        .user_id = response_string(body, "user_id"),
+        .device_id = response_string(body, "device_id"),
+        .device_token = response_string(body, "device_token"),
+        .status = response_string(body, "status"),
         .phone = text_at(body, "phone"),
         .email = text_at(body, "email"),
     };
