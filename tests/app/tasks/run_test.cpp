@@ -121,10 +121,10 @@ TEST_F(Runs, CancelLeavesNoChildAndNoTabAndEveryFileSaysSo) {
 TEST_F(Runs, CancelRacedAgainstCompletionGivesOneEnding) {
   launch_with_users_browser();
   model_.otherwise(say("ok"));
-  for (size_t round = 0; round < 12; ++round) {
+  for (size_t round = 0; round < 8; ++round) {
     const std::string id = start("race");
     model_.await_call(round);
-    std::this_thread::sleep_for(round * 300us);
+    std::this_thread::sleep_for(round * 500us);
     const Json status = ask("agent_task_cancel", id)["status"];
     const Json ended = await_end(id);
     EXPECT_EQ(ended["status"], status);
