@@ -19,6 +19,8 @@ std::string_view view(const xmlChar* text, ptrdiff_t size) {
   return {reinterpret_cast<const char*>(text), static_cast<size_t>(size)};
 }
 
+void discard_message(void*, const char*, ...) {}
+
 void free_parser(xmlParserCtxt* parser) {
   // A document type declaration makes libxml2 begin a document of its own.
   xmlFreeDoc(parser->myDoc);
@@ -71,7 +73,7 @@ Reader::Reader(const XmlVisitor& visit, XmlOptions options) : visit_(visit), opt
   static std::once_flag initialised;
   std::call_once(initialised, xmlInitParser);
   // Otherwise a fault in the encoding is also printed. The setting is this thread's.
-  xmlSetGenericErrorFunc(nullptr, [](void*, const char*, ...) {});
+  xmlSetGenericErrorFunc(nullptr, discard_message);
 
   // With no handler that declares or finds an entity, the only ones to substitute are the predefined.
   xmlSAXHandler handler{};
