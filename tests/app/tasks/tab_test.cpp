@@ -50,7 +50,8 @@ TEST_F(Tabs, TheOnlyTabOnTheSiteStandsInAndIsNeverClosed) {
   launch_with_users_browser();
   const std::string id = start_at("alpha-task", "https://a.example.test/1");
   const std::string users_tab = user_->open_tab("https://a.example.test/mine");
-  ASSERT_TRUE(eventually([&] { return !server_.requests("a.example.test").back().path.ends_with("/1"); }));
+  ASSERT_TRUE(eventually(
+      [&] { return std::ranges::count(user_->tabs(), "https://a.example.test/mine", &TargetInfo::url) == 1; }));
   user_->close_tab(task(id)["target_id"]);
   ASSERT_TRUE(eventually([&] { return task(id)["target_id"] == users_tab; }));
 
@@ -60,6 +61,16 @@ TEST_F(Tabs, TheOnlyTabOnTheSiteStandsInAndIsNeverClosed) {
   ask("agent_task_delete", id);
   app_.reset();
   EXPECT_TRUE(user_->sees(users_tab));
+}
+
+TEST_F(Tabs, ATabBeginsAtTheFirstSourcesStartPage) {
+  server_.serve("github.com", [](const Request&, Response& response) { response.send_html("<p>home"); });
+  set_config_key("browser.action_speeds.github", "instant");
+  launch_with_users_browser();
+  model_.script({say("ok")});
+  const Json queued = app_->invoke("agent_task_start", {{"task", "go"}, {"sites", {"github", "web", "github"}}});
+  EXPECT_EQ(await_end(queued["task_id"])["page_url"], "https://github.com/");
+  EXPECT_THAT(model_.calls()[0].system, HasSubstr(": github (https://github.com), web (about:blank)."));
 }
 
 TEST_F(Tabs, AKilledManagedBrowserCostsOneRetry) {

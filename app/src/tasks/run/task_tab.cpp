@@ -1,6 +1,7 @@
 #include "tasks/run/task_tab.h"
 
 #include "async/sleep.h"
+#include "sites/common/archive/post_record.h"
 #include "tasks/run/preflight.h"
 #include "util/log.h"
 
@@ -34,11 +35,13 @@ TaskTab::TaskTab(TaskServices& services, std::string task_id, const std::string&
       sleep_for(busy->retry_after());
     }
   }
+  look_up_address();
 }
 
 void TaskTab::bind(AgentTaskSnapshot& task) const {
   task.target_id = page_->target_id();
   task.page_title_marker = task_id_;
+  if (address_) task.page_url = address_;
 }
 
 RecoveryOutcome TaskTab::recover() {
@@ -46,6 +49,7 @@ RecoveryOutcome TaskTab::recover() {
   if (!VemraRuntime::is_page_lost(*page_)) return {};
   if (runtime.recover_page(*page_) == PageRecovery::ClosedByUser) runtime.rebind_page(*page_, await_rebinding());
 
+  look_up_address();
   const auto task = services_.registry.update(task_id_, std::bind_front(&TaskTab::bind, this));
   services_.timelines.emit_with_snapshot(task, tab_record("browser tab recovered", *task.target_id));
   return {RecoveryOutcome::Kind::Recovered};
@@ -58,6 +62,15 @@ void TaskTab::open(const std::string& start_url) {
       page_key(task_id_),
       {.holds_lease = true, .prepare = [&](PageSession& page) { prepare_tab(page, task_id_, start_url); }});
   lease_ = std::move(lease);
+}
+
+void TaskTab::look_up_address() {
+  address_.reset();
+  log_failure("failed to read the address of a task's tab", [this] {
+    for (const TargetInfo& tab : services_.runtime.list_pages()) {
+      if (tab.target_id == page_->target_id() && is_web_address(tab.url)) address_ = tab.url;
+    }
+  });
 }
 
 // The browser watcher either names another tab or interrupts the run, which ends this wait.

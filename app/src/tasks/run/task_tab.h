@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "agent/loop/recovery.h"
@@ -22,12 +23,15 @@ class TaskTab {
 
  private:
   void open(const std::string& start_url);
+  void look_up_address();
   std::string await_rebinding() const;
 
   TaskServices& services_;
   const std::string task_id_;
   BrowserLease lease_;
   SharedPage page_;
+  // Where the tab was when it became the task's. The browser watcher follows it from then on.
+  std::optional<std::string> address_;
 };
 
 // A failure is only logged. A tab that Vemra did not open stays.
