@@ -8,6 +8,7 @@
 #include "net/download.h"
 #include "net/upload.h"
 #include "util/encoding.h"
+#include "util/json_fields.h"
 #include "util/text.h"
 
 namespace vemra {
@@ -79,13 +80,13 @@ HttpResponse successful(HttpResponse response) {
 
 Upload read_upload(const Json& body) {
   Upload upload{
-      .task_path = "/v1/asr/tasks/" + percent_encode(response_string(body, "task_id"), ":@=+,"),
-      .url = response_string(body, "upload_url"),
+      .task_path = "/v1/asr/tasks/" + percent_encode(required_text(body, "task_id"), ":@=+,"),
+      .url = required_text(body, "upload_url"),
   };
   const Json& headers = member(body, "headers");
   if (!headers.is_object()) throw Error("headers is missing or not an object");
   for (const auto& header : headers.items()) {
-    upload.headers.emplace_back(header.key(), response_string(headers, header.key()));
+    upload.headers.emplace_back(header.key(), required_text(headers, header.key()));
   }
   return upload;
 }
@@ -115,7 +116,7 @@ void put_audio(const Upload& upload, const Path& path, uint64_t size) {
 
 TaskState read_task_state(const Json& body) {
   return {
-      .status = response_string(body, "status"),
+      .status = required_text(body, "status"),
       .transcript = text_at(body, "transcript"),
       .error = string_at(body, "error").value_or("unknown error"),
       .provider_latency_ms = required_integer(body, "provider_latency_ms"),

@@ -2,6 +2,7 @@
 
 #include "async/cancellation.h"
 #include "util/encoding.h"
+#include "util/json_fields.h"
 #include "util/log.h"
 
 namespace vemra {
@@ -11,8 +12,8 @@ constexpr std::string_view SESSIONS_PATH = "/v1/browser/sessions";
 constexpr Duration RELEASE_LIMIT = 5s;
 
 void read_session(const Json& body, RemoteBrowserSession& session) {
-  session.session_id = response_string(body, "session_id");
-  session.connect_url = response_string(body, "connect_url");
+  session.session_id = required_text(body, "session_id");
+  session.connect_url = required_text(body, "connect_url");
   session.timeout_seconds = required_integer(body, "timeout_seconds");
 }
 

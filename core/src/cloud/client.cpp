@@ -53,14 +53,4 @@ void require_success(const HttpResponse& response, std::string_view operation) {
   throw Error("{} failed ({}): {}", operation, response.status_text(), repair_utf8(response.body));
 }
 
-std::string response_string(const Json& body, std::string_view key) {
-  if (auto value = string_at(body, key)) return std::move(*value);
-  throw Error("{} is missing or not a string", key);
-}
-
-int64_t required_integer(const Json& body, std::string_view key) {
-  if (const auto value = integer_at(body, key)) return *value;
-  throw Error("{} is missing or not an integer", key);
-}
-
 }  // namespace vemra

@@ -43,8 +43,4 @@ auto decode_body(const HttpResponse& response, Read&& read) {
   return with_context("error decoding response body", [&] { return read(parse_json(response.body)); });
 }
 
-// For `decode_body`: a member that is missing or of another type is an error that names it.
-std::string response_string(const Json& body, std::string_view key);
-int64_t required_integer(const Json& body, std::string_view key);
-
 }  // namespace vemra

@@ -5,6 +5,7 @@
 #include "config/install_identity.h"
 #include "config/paths.h"
 #include "config/settings.h"
+#include "util/json_fields.h"
 #include "util/log.h"
 #include "util/text.h"
 #include "util/version.h"
@@ -30,10 +31,10 @@ Json with_device_facts(Json proof, std::string_view label) {
 LoginResponse decode_login_response(const HttpResponse& response) {
   return decode_body(response, [](const Json& body) {
     return LoginResponse{
-        .user_id = response_string(body, "user_id"),
-        .device_id = response_string(body, "device_id"),
-        .device_token = response_string(body, "device_token"),
-        .status = response_string(body, "status"),
+        .user_id = required_text(body, "user_id"),
+        .device_id = required_text(body, "device_id"),
+        .device_token = required_text(body, "device_token"),
+        .status = required_text(body, "status"),
         .phone = text_at(body, "phone"),
         .email = text_at(body, "email"),
     };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cloud/login.h"
+#include "util/json_fields.h"
 #include "util/text.h"
 
 namespace vemra {
@@ -37,7 +38,7 @@ SmsChallengeResponse send_sms_code(std::string_view phone) {
   require_success(response, "SMS code request");
   return decode_body(response, [](const Json& body) {
     return SmsChallengeResponse{
-        .challenge_id = response_string(body, "challenge_id"),
+        .challenge_id = required_text(body, "challenge_id"),
         .expires_in_seconds = required_integer(body, "expires_in_seconds"),
         .retry_after_seconds = required_integer(body, "retry_after_seconds"),
     };

@@ -13,6 +13,11 @@ const std::string& required_text(const Json& object, std::string_view key) {
   return required_field(object, key, Json::value_t::string).get_ref<const std::string&>();
 }
 
+int64_t required_integer(const Json& object, std::string_view key) {
+  if (const auto value = integer_at(object, key)) return *value;
+  throw Error("field `{}` must be an integer", key);
+}
+
 std::vector<std::string> required_texts(const Json& object, std::string_view key) {
   std::vector<std::string> texts;
   for (const Json& item : required_field(object, key, Json::value_t::array)) {

@@ -66,13 +66,14 @@ TEST_F(SmsSignIn, AFailureLeavesTheStoredAccountAlone) {
   } cases[] = {
       {"verify", 400, "invalid sms code", "SMS verification failed (400 Bad Request): invalid sms code"},
       {"verify", 200, "<html>", "error decoding response body: "},
-      {"verify", 200, R"({"user_id": "u"})", "error decoding response body: device_id is missing"},
+      {"verify", 200, R"({"user_id": "u"})", "error decoding response body: missing field `device_id`"},
       {"verify", 200, R"({"user_id": "u", "device_id": "d", "device_token": " ", "status": "active"})",
        "invalid login response"},
       {"verify", 200, R"({"user_id": "u", "device_id": "d", "device_token": "t", "status": "banned"})",
        "invalid login response"},
       {"send", 429, "too frequently", "SMS code request failed (429 Too Many Requests): too frequently"},
-      {"send", 200, R"({"challenge_id": "c"})", "error decoding response body: expires_in_seconds is missing"},
+      {"send", 200, R"({"challenge_id": "c"})",
+       "error decoding response body: field `expires_in_seconds` must be an integer"},
   };
   for (const auto& [endpoint, status, body, error] : cases) {
     answer("/v1/auth/sms/" + endpoint, status, body);

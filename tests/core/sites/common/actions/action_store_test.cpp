@@ -77,7 +77,8 @@ TEST_F(Actions, AnUnknownOutcomeIsOnlyEverReconciledWithSomethingNew) {
   EXPECT_EQ(Json(store.finish_commit(id, false))["status"], "commit_unknown");
   expect_no_way_back();
   EXPECT_THAT(error_of([&] { store.reconcile_committed(id, " old "); }), HasSubstr("existed before the submit"));
-  EXPECT_EQ(Json(store.reconcile_committed(id, "new")), Json(store.load(id)));
+  const Json reconciled = store.reconcile_committed(id, "new");
+  EXPECT_EQ(Json(store.load(id)), reconciled);
   EXPECT_EQ(error_of([&] { store.reconcile_committed(id, "newer"); }), "action is not eligible for reconciliation");
   expect_no_way_back();
 }

@@ -100,7 +100,7 @@ TEST_F(BackgroundVideos, StoppingLeavesNoPartialFileAndNoMark) {
   };
   for (int round = 1; const auto& stop : ways_to_stop) {
     const ToolContext run = new_run(fmt::format("run-{}", round));
-    read_cards(run, {"/stalls", "/waits"});
+    read_cards(run, {fmt::format("/stalls?round={}", round), "/waits"});
     ASSERT_TRUE(eventually([&] { return host.stalled == round && !files_under(run.run_dir / "site_media").empty(); }));
     stop(run.run_dir);
     wait_for_stopped_background_media();

@@ -135,7 +135,7 @@ TEST_F(SiteSkillTools, RunAsStandaloneRecordedCommands) {
   const Json output = run_tool_command(agent.tools, command, tab.page(), arguments, {.snapshots = true});
   const Path run_dir = text_at(output, "run_dir");
   EXPECT_THAT(run_dir.native(), EndsWith("_tiktok_open_cats"));
-  EXPECT_EQ(output["data"]["run"]["media_dir"], run_dir / "site_media");
+  EXPECT_EQ(text_at(output["data"]["run"], "media_dir"), run_dir / "site_media");
   EXPECT_EQ(read_json_file(run_dir / "tool.json")["status"], "completed");
   EXPECT_EQ(read_json_file(run_dir / "output.json")["url"], "https://www.tiktok.com/");
   EXPECT_FALSE(fs::is_empty(run_dir / "snapshots"));
