@@ -26,6 +26,8 @@ import { bindSidebar } from "./sidebar/sidebar";
 import { appendTaskEvent, isTerminal } from "./tasks/live_events";
 import { handleBackgroundMediaUpdate, loadInitialTaskEvents, loadTaskResults } from "./tasks/loading";
 import { currentTask, setTasks } from "./tasks/store";
+import { bindVoiceButton } from "./voice/button";
+import { refreshVoiceStatus } from "./voice/status";
 
 function bindControls(): void {
   bindPage();
@@ -39,6 +41,7 @@ function bindControls(): void {
   bindSidebar();
   bindDeleteDialog();
   bindComposer();
+  bindVoiceButton();
   bindSourcePicker();
   bindConnectOverlay();
   bindConversation();
@@ -80,6 +83,7 @@ async function loadInitialState(): Promise<void> {
 function refreshOnFocus(): void {
   attempt("cdp_refresh");
   logged("agent_list_models refresh", refreshModels().then(rerender));
+  refreshVoiceStatus();
   checkForUpdate();
 }
 

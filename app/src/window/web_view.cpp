@@ -2,6 +2,7 @@
 
 #include "util/log.h"
 #include "window/glib_pointers.h"
+#include "window/microphone.h"
 #include "window/navigation.h"
 
 namespace vemra {
@@ -52,6 +53,7 @@ WebKitWebView* create_web_view(const WindowOptions& options) {
                                             gboolean{options.automation}, nullptr));
   if (options.automation) allow_automation(context.get(), view);
   restrict_navigation(view);
+  allow_microphone(view);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
   return view;
 }

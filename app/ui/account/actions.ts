@@ -6,6 +6,7 @@ import type { AuthSession } from "../native/records";
 import { loadConfig } from "../settings/config";
 import { showPopover } from "../shell/popovers";
 import type { TextKey } from "../text/table";
+import { refreshVoiceStatus } from "../voice/status";
 import { accountErrorKey } from "./errors";
 import { isValidPhone } from "./phone";
 import { account, type AccountPhase, isLoggedIn, SIGNED_OUT } from "./session";
@@ -36,12 +37,12 @@ export function dropChallenge(): void {
   account.resendAt = 0;
 }
 
-/** The settings and the models on offer both depend on who is signed in. */
+/** The settings, the models on offer and voice input all depend on who is signed in. */
 async function adoptSession(session: AuthSession): Promise<void> {
   account.session = session;
   account.phonePanelOpen = false;
   dropChallenge();
-  await Promise.all([loadConfig(), logged("agent_list_models", refreshModels())]);
+  await Promise.all([loadConfig(), logged("agent_list_models", refreshModels()), refreshVoiceStatus()]);
   if (isLoggedIn()) await selectVemraAgent();
 }
 

@@ -1,7 +1,7 @@
 // The text box in which a task, or a reply to the shown task, is written.
 import { find, on, onSubmit } from "../dom/events";
 import { classes, html, type Html, NOTHING } from "../dom/html";
-import { icon } from "../dom/icons";
+import { BUSY_DOT, icon } from "../dom/icons";
 import { rerender } from "../dom/redraw";
 import { pinThreadToBottom } from "../conversation/scroll";
 import { selectedEntry } from "../models/selection";
@@ -11,11 +11,11 @@ import { browserIs } from "../shell/state";
 import { cancelTask, replyToTask, shownDraft, startTask } from "../tasks/actions";
 import { findTask, shownTask, type Task } from "../tasks/store";
 import { translate } from "../text/language";
+import { renderVoiceButton } from "../voice/button";
+import { dictation, isDictating } from "../voice/dictation";
 import { isSendShortcut, SEND_SHORTCUT_HINT } from "./send_shortcut";
 import { renderSourcePicker } from "./source_picker";
 import { collapseSourcesOnceChosen, sourcesNeedBrowser, sourcesOf } from "./sources";
-
-const BUSY_DOT = html`<span class="composer__send-dot"></span>`;
 
 function lacksBrowser(): boolean {
   return sourcesNeedBrowser(sourcesOf(shownTask())) && !browserIs("connected");
@@ -36,7 +36,7 @@ function isBusy(): boolean {
 }
 
 function canSend(): boolean {
-  return !isBusy() && shownDraft().text.trim() !== "" && !isBlockedByBrowser() && isModelReady();
+  return !isBusy() && !isDictating() && shownDraft().text.trim() !== "" && !isBlockedByBrowser() && isModelReady();
 }
 
 /** The style sheet sizes the box by an invisible copy of `data-text`. The parser drops a leading line break. */
@@ -93,11 +93,13 @@ export function renderComposer({ withPicker = true } = {}): Html {
     <form id="composer-form" class="composer__form">
       <div class="${classes("composer__row", isBusy() && "is-disabled")}">
         ${renderTextBox(task)}
+        ${renderVoiceButton(isBusy())}
         ${task?.active ? renderStopButton(task) : renderSendButton(task)}
       </div>
       ${withPicker && renderSourcePicker(sourcesOf(task), { disabled: isBusy() })}
     </form>
     ${renderHints(task)}
+    ${renderComposerError(dictation.error)}
     ${renderComposerError(task?.cancelError || shownDraft().error)}
   </div>`;
 }

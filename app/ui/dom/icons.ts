@@ -7,6 +7,7 @@ const OUTLINES = {
     "M10 2h4l.6 3 2.2 1.2 2.9-1 2 3.5-2.3 2v2.6l2.3 2-2 3.5-2.9-1-2.2 1.2-.6 3h-4l-.6-3" +
     "-2.2-1.2-2.9 1-2-3.5 2.3-2v-2.6l-2.3-2 2-3.5 2.9 1L9.4 5zm2 7a3 3 0 1 0 0 6 3 3 0 0 0 0-6z",
   send: "M20 5v6a4 4 0 0 1-4 4H4m5-5-5 5 5 5",
+  microphone: "M12 3a3 3 0 0 0-3 3v5a3 3 0 0 0 6 0V6a3 3 0 0 0-3-3zm-7 8a7 7 0 0 0 14 0m-7 7v3",
   sparkle: "M12 2.5l2.6 6.9 6.9 2.6-6.9 2.6-2.6 6.9-2.6-6.9L2.5 12l6.9-2.6z",
   heart: "M12 20.5s-8.5-4.9-8.5-11.2A4.7 4.7 0 0 1 12 6.6a4.7 4.7 0 0 1 8.5 2.7c0 6.3-8.5 11.2-8.5 11.2z",
   star: "m12 3 2.8 5.8 6.3.9-4.6 4.4 1.1 6.3-5.6-3-5.6 3 1.1-6.3-4.6-4.4 6.3-.9z",
@@ -31,6 +32,9 @@ export function icon(name: IconName, className = ""): Html {
 
 /** The dot that says that something is under way. */
 export const PULSING_DOT = html`<i class="badge-dot badge-dot-ink badge-dot-pulse"></i>`;
+
+/** The same inside one of the composer's buttons. */
+export const BUSY_DOT = html`<span class="composer__send-dot"></span>`;
 
 /** An imported picture, less the title that would show as a tooltip. */
 export function logo(svg: string): Html {

@@ -5,9 +5,12 @@ import type {
   BrowserStatus,
   ChromeDebuggingStatus,
   DesktopConfig,
+  LocalAsrStatus,
   ModelListEntry,
   SmsChallenge,
   TaskEvent,
+  VoiceInputStatus,
+  VoiceRoute,
 } from "./records";
 
 type OfTask = { taskId: string };
@@ -32,6 +35,10 @@ interface Commands {
   agent_list_models(): ModelListEntry[];
   agent_save_api_key(args: { provider: string; apiKey: string }): null;
   agent_set_default_model(args: { provider: string; model: string }): null;
+
+  voice_input_status(): VoiceInputStatus;
+  voice_input_local_status(): LocalAsrStatus;
+  voice_input_transcribe(args: { audioBase64: string }): { text: string };
 
   cdp_status(): BrowserStatus;
   cdp_connect(): null;
@@ -59,6 +66,7 @@ interface Events {
   "agent_task:event": TaskEvent;
   "agent_task:notes_updated": { run_dir: string; note_id: string };
   "auth-google-browser-opened": null;
+  "voice_input:route": VoiceRoute;
 }
 
 type Answer<Name extends keyof Commands> = ReturnType<Commands[Name]>;

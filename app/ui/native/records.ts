@@ -104,3 +104,18 @@ export interface TaskEvent extends Usage {
   duration_ms?: number | null;
   partial?: boolean;
 }
+
+export type VoiceRoute = "cloud" | "local";
+
+export interface LocalAsrStatus {
+  state: "ready" | "model_missing" | "downloading" | "helper_missing" | "error";
+  downloaded_bytes: number;
+  total_bytes: number;
+  error: string | null;
+}
+
+export interface VoiceInputStatus extends Omit<LocalAsrStatus, "state"> {
+  ready: boolean;
+  route: VoiceRoute;
+  local_state: LocalAsrStatus["state"] | "not_checked";
+}

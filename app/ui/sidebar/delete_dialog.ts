@@ -4,8 +4,9 @@ import { html, type Html, NOTHING } from "../dom/html";
 import { rerender } from "../dom/redraw";
 import { attempt } from "../native/bridge";
 import { loadTaskResults } from "../tasks/loading";
-import { currentTask, findTask, removeTaskLocally, type Task } from "../tasks/store";
+import { currentTask, findTask, removeTaskLocally, shownTask, type Task } from "../tasks/store";
 import { translate } from "../text/language";
+import { cancelRecording } from "../voice/dictation";
 
 let pendingDelete: Task | undefined;
 
@@ -38,6 +39,7 @@ async function commitDelete(): Promise<void> {
   const task = pendingDelete;
   closeDialog();
   if (!task || (await attempt("agent_task_delete", { taskId: task.id })) === undefined) return;
+  if (task === shownTask()) cancelRecording();
   removeTaskLocally(task);
   rerender();
   const next = currentTask();

@@ -10,6 +10,7 @@ import { findTask, selection, showTask, shownTask, type Task, tasksNewestFirst }
 import { formatDateTime } from "../text/dates";
 import { statusLabel, taskCountText } from "../text/format";
 import { translate } from "../text/language";
+import { cancelRecording } from "../voice/dictation";
 
 /** The style sheet draws a ring for the two without a glyph. */
 const STATUS_GLYPHS: Record<TaskStatus, string> = {
@@ -70,6 +71,7 @@ export function restoreSidebarScroll(): void {
 }
 
 function openComposePane(): void {
+  cancelRecording();
   selection.viewMode = "compose";
   collapseSourcesOnceChosen();
   rerender();
@@ -78,6 +80,7 @@ function openComposePane(): void {
 function openTask(row: HTMLElement): void {
   const task = findTask(row.dataset.taskId);
   if (!task) return;
+  cancelRecording();
   showTask(task);
   collapseSourcesOnceChosen();
   replyDraft.text = replyDraft.error = "";

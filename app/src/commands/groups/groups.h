@@ -16,5 +16,6 @@ void add_opener_commands(Application& app);
 void add_program_commands(Application& app);
 // With the browser watcher and the news of background media.
 void add_task_commands(Application& app);
+void add_voice_commands(Application& app);
 
 }  // namespace vemra

@@ -8,6 +8,10 @@ export const VOICE_TEXTS = {
   "voice.unavailable.taskBusy": ["voice input is unavailable while the task runs.", "任务运行时无法使用语音输入。"],
   "voice.unavailable.browser": ["this window cannot record audio.", "当前窗口不支持录音。"],
   "voice.unavailable.checking": ["checking voice input…", "正在检查语音输入…"],
+  "voice.unavailable.status": [
+    "voice input is unavailable: its status could not be read.",
+    "无法读取语音输入的状态，暂时不能使用。",
+  ],
   "voice.unavailable.login": ["Sign in to use cloud transcription.", "登录后可使用云端转写。"],
   "voice.local.modelMissing": [
     "The first local transcription downloads the fixed {size} model.",
