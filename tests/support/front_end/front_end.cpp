@@ -1,5 +1,6 @@
 #include "support/front_end/front_end.h"
 
+#include "support/chromium.h"
 #include "support/temporary_home.h"
 #include "util/files.h"
 #include "util/text.h"
@@ -21,6 +22,8 @@ FrontEnd::FrontEnd() {
 }
 
 void FrontEnd::skip_browser_setup() {
+  install_script("google-chrome", fmt::format(R"(exec "{}" "$@")", write_chromium_wrapper()));
+  invoke("config_set", {{"key", "chrome.profile"}, {"value", "auto"}});
   run(R"(localStorage.setItem("vemra-language", "en");
          localStorage.setItem("vemra-research-sources", '["github"]');)");
   reload();

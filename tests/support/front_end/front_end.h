@@ -26,7 +26,7 @@ class FrontEnd : public RecordingOpener, public TestWindow {
   // Returns once the page is drawn, in Chinese and with the source "auto", as at a first start.
   FrontEnd();
 
-  // Chooses English, and a source that needs no browser.
+  // Chooses English, and a source that the page asks no browser for. A run that wants one starts its own.
   void skip_browser_setup();
 
   // Types a new task and sends it. Returns once its conversation is shown.
