@@ -25,7 +25,7 @@ struct XhsSwitches {
   std::string missing_filter_group;
   // Closing a note then takes its button.
   bool ignores_escape = false;
-  // Once so many notes were served, asking for another turns the whole site into the page of `block`.
+  // Once so many more notes were served, asking for another turns the whole site into the page of `block`.
   std::optional<size_t> block_after_notes;
   SiteBlock block = SiteBlock::RateLimit;
   // By note id: its card opens this other note.
@@ -75,16 +75,22 @@ class XhsSite {
  private:
   void answer(const Request& request, Response& response);
   void send_page(const Request& request, Response& response);
-  void send_media(const Request& request, Response& response);
-  Json answer_api(const Request& request);
-  Json open_note(const Request& request);
-  Json blocker() const;
+  void send_video(const Request& request, Response& response);
+
+  // These run under the lock.
+  Json answer_api(std::string_view name, const Json& request);
+  Json session() const;
+  Json feed(const Json& request) const;
+  Json open_note(const Json& request);
+  const SiteNote* find_note(std::string_view id) const;
 
   mutable std::mutex mutex_;
   std::vector<SiteNote> notes_ = standard_xhs_notes();
   XhsSwitches switches_;
+  // Since the switches were set.
+  size_t notes_asked_for_ = 0;
   std::string video_bytes_;
-  OneShot<bool> videos_released_;
+  OneShot<> videos_released_;
   // By the time at which they happened, since reports can overtake one another.
   std::multimap<double, SiteInput> input_;
   std::vector<std::string> requested_notes_;

@@ -47,6 +47,8 @@ class XhsHistoryStore {
   const Path file_;
   // Held through a whole change and its saving, so that the file never goes back to an older state.
   std::mutex changing_;
+  // One that could not be read is not replaced, but kept aside.
+  bool file_was_read_ = false;
   // The entries as they stand in the file. Printing thousands of them anew for every note would slow a scan down.
   std::map<std::string, std::string> printed_;
   // Held only for a moment, so that readers never wait for the disk.

@@ -16,7 +16,7 @@ struct CardLocator {
 
 // Clicks the card, twice if need be, and waits for the note for `wait` in all. Gives {ok, strategy, url}, `target` (the
 // card) and `state` when it got that far, and `error` on failure.
-Json open_note(XhsPageRuntime& runtime, const CardLocator& card, Duration wait);
+Json open_note(XhsPageRuntime& runtime, const CardLocator& locator, Duration wait);
 // Tries one way after another, waiting `wait` for each. Gives {ok, strategy, state, url}.
 Json close_note(XhsPageRuntime& runtime, Duration wait);
 

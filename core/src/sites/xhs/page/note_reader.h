@@ -30,7 +30,8 @@ struct ReadNoteOptions {
 // Opens the card, again if another note comes up, and extracts the note. An empty locator reads the note that is open.
 // Gives {ok, entity, open, perf}, and on failure `error` and diagnostics. A note other than the wanted one is a
 // failure.
-Json read_note_with_options(XhsPageRuntime& runtime, const CardLocator& card, ReadNoteOptions options, Duration wait);
+Json read_note_with_options(XhsPageRuntime& runtime, const CardLocator& locator, ReadNoteOptions options,
+                            Duration wait);
 
 // Reads the note that is open, waiting at most `wait` for its content, and does the media work that `options` ask for.
 XhsNote extract_note_with_options(XhsPageRuntime& runtime, const ReadNoteOptions& options, Duration wait);

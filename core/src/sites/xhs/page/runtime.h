@@ -1,6 +1,6 @@
 #pragma once
 
-#include <optional>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -29,13 +29,17 @@ class XhsPageRuntime {
   const PageSession& page() const { return page_; }
   const MediaProcessor* media() const { return media_; }
 
-  // Each runs a callable of the page script, as the package's manifest declares it.
-  Json run_script(std::string_view name, const std::optional<Json>& arguments = std::nullopt) const;
-  Json expect_object(std::string_view name, const std::optional<Json>& arguments = std::nullopt) const;
-  Json::array_t expect_array(std::string_view name, const std::optional<Json>& arguments = std::nullopt) const;
+  // Each runs a callable of the page script, as the package's manifest declares it. Null is no arguments.
+  Json run_script(std::string_view name, const Json& arguments = {}) const;
+  Json expect_object(std::string_view name, const Json& arguments = {}) const;
+  Json::array_t expect_array(std::string_view name, const Json& arguments = {}) const;
+  // Calls a callable every `interval` until its object `is_final` or `limit` has passed, and gives the last one.
+  Json read_until(std::string_view name, Duration limit, Duration interval,
+                  const std::function<bool(const Json&)>& is_final) const;
 
   // At the `x` and `y` of an object that a callable gave.
   void click(const Json& point) const;
+  void hover(const Json& point) const;
 
   std::string current_url() const { return page_.current_url(); }
   void ensure_xhs(Navigation navigation = Navigation::Forbidden) const;
@@ -56,6 +60,8 @@ class XhsPageRuntime {
   std::string last_note_id_;
 };
 
+// Whether the `ok` of a result is true.
+bool is_ok(const Json& result);
 // Whether two objects with `x` and `y` name the same point, give or take two pixels.
 bool points_match(const Json& first, const Json& second);
 

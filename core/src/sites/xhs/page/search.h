@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string_view>
 
 #include "sites/xhs/page/runtime.h"
@@ -10,8 +9,8 @@ namespace vemra::xhs {
 struct SearchOptions {
   // How many cards to scroll for. Zero takes all that are loaded, without scrolling.
   size_t limit = 0;
-  // Selections for `apply_search_filters`.
-  std::optional<Json> filters;
+  // Selections for `apply_search_filters`, or null.
+  Json filters;
   // For the results to settle after filtering.
   Duration wait = 2s;
 };

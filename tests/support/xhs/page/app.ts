@@ -1,0 +1,63 @@
+// What all parts of the site share: its server, its page state, and its ways with markup and input.
+
+export type Data = any;
+
+export async function api(name: string, request: object = {}): Promise<Data> {
+  const reply = await (await fetch(`/api/${name}`, { method: "POST", body: JSON.stringify(request) })).json();
+  if (!reply.blocked) return reply;
+  showBlockPage(reply.blocked);
+  // Nothing that waited for the answer may draw over that page.
+  return new Promise(() => {});
+}
+
+function showBlockPage({ path, text }: Data): void {
+  history.replaceState(null, "", path);
+  state.search.feeds._value = [];
+  document.body.replaceChildren(element(`<div class="error-page"><h2>安全限制</h2><p>${text}</p></div>`));
+}
+
+/** The signed-in user, or null, and the switches that the page obeys. */
+export const session: Data = {};
+
+export const state: Data = {
+  search: { feeds: { _value: [] } },
+  note: { noteDetailMap: {} },
+  user: { userPageData: { _value: {} } },
+  board: { boardFeedsMap: { _value: {} } },
+};
+Object.assign(window, { __INITIAL_STATE__: state });
+
+export const escaped = (text: string): string =>
+  text.replace(/[&<>"\n]/g, (character) => (character === "\n" ? "<br>" : `&#${character.charCodeAt(0)};`));
+
+export function element(markup: string): HTMLElement {
+  const template = document.createElement("template");
+  template.innerHTML = markup;
+  return template.content.firstElementChild as HTMLElement;
+}
+
+export const find = <E extends HTMLElement>(root: ParentNode, selector: string): E => root.querySelector<E>(selector)!;
+
+/** `name` is what the record of input calls the control. A script's click does nothing. */
+export function onClick(control: HTMLElement, name: string, handler: () => unknown): HTMLElement {
+  control.dataset.control = name;
+  control.addEventListener("click", (event) => {
+    event.preventDefault();
+    if (event.isTrusted) handler();
+  });
+  return control;
+}
+
+/** Moves to another page of the site without loading a document. */
+export function go(address: string): void {
+  history.pushState(null, "", address);
+  dispatchEvent(new Event("route"));
+}
+
+export function recordInput(): void {
+  const report = (type: string, target: string, { isTrusted }: Event) =>
+    api("input", { type, target, trusted: isTrusted, at: performance.timeOrigin + performance.now() });
+  const controlAt = ({ target }: Event) => (target as Element).closest<HTMLElement>("[data-control]")?.dataset.control;
+  addEventListener("click", (event) => report("click", controlAt(event) ?? "", event), true);
+  addEventListener("keydown", (event) => report("key", event.key, event), true);
+}
