@@ -2,6 +2,7 @@
 
 #include "agent/records/run_dirs.h"
 #include "agent/records/safe_names.h"
+#include "telemetry/redaction.h"
 #include "util/error.h"
 #include "util/json_file.h"
 #include "util/log.h"
@@ -74,8 +75,9 @@ Conversation Conversation::load(const Path& dir) {
 }
 
 Path Conversation::next_turn_dir(std::string_view user) const {
-  return first_free_path(dir / fmt::format("turn-{:02}_{}", runs.size() + 1,
-                                           first_chars(sanitize_label(user, "message"), MAX_SLUG_CHARS)));
+  return first_free_path(dir /
+                         fmt::format("turn-{:02}_{}", runs.size() + 1,
+                                     first_chars(sanitize_label(redact_secrets(user), "message"), MAX_SLUG_CHARS)));
 }
 
 void Conversation::record_run(std::string user, std::string assistant_fallback, const Path& run_dir,

@@ -57,6 +57,7 @@ void discard_truncated_reply(AgentRun& run) {
 void accept_reply(AgentRun& run, const LLMResponse& response, const std::vector<std::string>& texts) {
   run.truncations = 0;
   run.history.add(assistant_message_for_history(response));
+  run.mark_history_traced();
   run.show(texts, run.outcome.steps);
 
   Json calls = Json::array();
@@ -117,6 +118,7 @@ AgentOutcome close_run(AgentRun& run) {
   });
   run.recorder.finish(outcome.steps, outcome.error, outcome.degraded_reason);
 
+  run.trace.finish(outcome.steps, outcome.error, outcome.degraded_reason);
   // Last, so that a run which cannot close its record is never announced as finished.
   if (!outcome.error) {
     run.emit(agent_event::RunFinished{outcome.run_id, outcome.final_text, outcome.degraded_reason, outcome.steps,

@@ -32,15 +32,22 @@ std::optional<LLMResponse> ask_model(AgentRun& run, uint32_t number, std::span<c
   run.recorder.record_llm_request(number, payload);
 
   const Instant started = Clock::now();
+  const auto traced_call = [&] {
+    return TracedModelCall{number, Clock::now() - started, run.system_prompt,
+                           std::span(run.history.messages()).subspan(run.trace_mark)};
+  };
   LLMResponse response;
   try {
     response = send_with_retry(run.backend, payload, number);
   } catch (const std::exception& failure) {
     run.recorder.record_llm_error(number, failure.what(), millis_since(started));
+    run.trace.record_llm_error(traced_call(), failure.what());
     run.fail(failure.what(), number);
     return std::nullopt;
   }
   run.recorder.record_llm_response(number, response, millis_since(started), is_visible(response));
+  run.trace.record_llm(traced_call(), response);
+  run.mark_history_traced();
   return response;
 }
 

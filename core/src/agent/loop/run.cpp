@@ -14,6 +14,9 @@ AgentRun::AgentRun(AgentOptions& options, const Tools& tools, const std::string&
       listener(listener),
       recorder(options.run_dir, {options.run_id, task, std::string(provider_id(backend.provider())), backend.model(),
                                  options.session_id}),
+      trace({options.run_dir, options.run_id, task, std::string(provider_id(backend.provider())), backend.model(),
+             options.session_id, options.prior_messages.size()}),
+      trace_mark(options.prior_messages.size()),
       context(options.run_id, options.run_dir),
       history(std::move(options.prior_messages), task),
       system_prompt(build_system_prompt({}, options.extra_instructions)),
@@ -40,7 +43,9 @@ void AgentRun::fail(const std::string& error, uint32_t number) {
 }
 
 bool AgentRun::compact_history() {
-  return history.compact_messages_for_context(options.compact_threshold, options.compact_keep);
+  const bool compacted = history.compact_messages_for_context(options.compact_threshold, options.compact_keep);
+  if (compacted) mark_history_traced();
+  return compacted;
 }
 
 }  // namespace vemra

@@ -10,6 +10,7 @@
 #include "agent/history/history.h"
 #include "agent/loop/agent_loop.h"
 #include "agent/records/run_recorder.h"
+#include "telemetry/trace/run_trace.h"
 
 namespace vemra {
 
@@ -24,6 +25,7 @@ struct AgentRun {
   // Ends the run with an error.
   void fail(const std::string& error, uint32_t number);
   bool compact_history();
+  void mark_history_traced() { trace_mark = history.messages().size(); }
 
   const AgentOptions& options;
   const Tools& tools;
@@ -32,6 +34,9 @@ struct AgentRun {
   const AgentEventListener& listener;
 
   AgentRunRecorder recorder;
+  RunTraceBuilder trace;
+  // The first message of the history that the trace has not seen.
+  size_t trace_mark;
   ToolContext context;
   History history;
   // That of the latest step, which a forced summary reuses.

@@ -108,7 +108,9 @@ Json content_for_log(const ToolResult& result) {
 void announce_result(AgentRun& run, const ToolCallId& id, const Json& input, const CallOutcome& outcome,
                      Duration took) {
   const std::string summary = truncate_chars(outcome.result.flat_text(), ToolCallFinished::MAX_SUMMARY_CHARS);
-  run.emit(ToolCallFinished{id, summary, outcome.error, input, content_for_log(outcome.result), to_millis(took)});
+  Json content = content_for_log(outcome.result);
+  run.trace.record_tool({id.step, id.sequence, id.name, took, outcome.error}, input, content);
+  run.emit(ToolCallFinished{id, summary, outcome.error, input, std::move(content), to_millis(took)});
   run.context.run_state().note_tool_result(id.step, id.name, input, summary, to_seconds(took));
 }
 

@@ -6,6 +6,7 @@
 #include "agent/records/safe_names.h"
 #include "config/paths.h"
 #include "config/settings.h"
+#include "telemetry/redaction.h"
 #include "util/environment.h"
 #include "util/log.h"
 #include "util/text.h"
@@ -23,8 +24,9 @@ Path default_runs_root() {
 }
 
 Path make_run_dir(std::string_view label) {
-  const Path wanted =
-      default_runs_root() / fmt::format("{}_{}", format_local(now(), "%Y%m%d_%H%M%S"), safe_component(label, "run"));
+  // The name becomes a session id, which traces carry.
+  const std::string name = safe_component(redact_secrets(label), "run");
+  const Path wanted = default_runs_root() / fmt::format("{}_{}", format_local(now(), "%Y%m%d_%H%M%S"), name);
 
   // A path that was handed out may not have been created yet.
   static std::mutex mutex;
