@@ -16,7 +16,9 @@ constexpr std::array COMMAND_GROUPS = {
 }  // namespace
 
 Application::Application(Desktop& desktop)
-    : desktop(desktop), tasks(runtime, app_data_dir(), std::bind_front(&Desktop::emit, &desktop)) {
+    : desktop(desktop),
+      telemetry(app_data_dir()),
+      tasks(runtime, telemetry, app_data_dir(), std::bind_front(&Desktop::emit, &desktop)) {
   pace_actions_by_site_skill();
   local_files.allow(standard_runs_root());
   local_files.allow(default_runs_root());

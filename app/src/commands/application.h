@@ -7,6 +7,7 @@
 #include "media/background.h"
 #include "runtime/runtime.h"
 #include "tasks/task_manager.h"
+#include "telemetry/telemetry.h"
 
 namespace vemra {
 
@@ -19,6 +20,7 @@ struct Application {
   Desktop& desktop;
   VemraRuntime runtime;
   BackgroundMediaScope background_media{runtime};
+  Telemetry telemetry;
   TaskManager tasks;
   LocalFileScope local_files;
   // Cancelled and joined at exit.

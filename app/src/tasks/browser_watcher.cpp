@@ -4,6 +4,7 @@
 
 #include "cdp/connection/cdp.h"
 #include "sites/common/archive/post_record.h"
+#include "tasks/usage_events.h"
 #include "util/log.h"
 #include "util/text.h"
 
@@ -35,8 +36,12 @@ bool is_managed_mode() {
 
 }  // namespace
 
-BrowserWatcher::BrowserWatcher(VemraRuntime& runtime, TaskManager& tasks, EventSink sink)
-    : runtime_(runtime), tasks_(tasks), sink_(std::move(sink)), events_(runtime.subscribe_browser_events()) {}
+BrowserWatcher::BrowserWatcher(VemraRuntime& runtime, TaskManager& tasks, Telemetry& telemetry, EventSink sink)
+    : runtime_(runtime),
+      tasks_(tasks),
+      telemetry_(telemetry),
+      sink_(std::move(sink)),
+      events_(runtime.subscribe_browser_events()) {}
 
 void BrowserWatcher::run() {
   if (is_managed_mode()) runtime_.connect_browser_once();
@@ -53,6 +58,7 @@ void BrowserWatcher::handle(const StatusPayload& status) {
   } else if (std::holds_alternative<BrowserConnected>(status) && !recovering_) {
     last_reason_.reset();
   }
+  capture_browser_status(telemetry_, status);
   sink_("cdp:status_changed", status_to_json(status));
 }
 

@@ -12,7 +12,7 @@ namespace vemra {
 class BrowserWatcher {
  public:
   // It misses no event from here on.
-  BrowserWatcher(VemraRuntime& runtime, TaskManager& tasks, EventSink sink);
+  BrowserWatcher(VemraRuntime& runtime, TaskManager& tasks, Telemetry& telemetry, EventSink sink);
 
   // Connects a managed browser, then follows the events until it is cancelled.
   void run();
@@ -31,6 +31,7 @@ class BrowserWatcher {
 
   VemraRuntime& runtime_;
   TaskManager& tasks_;
+  Telemetry& telemetry_;
   const EventSink sink_;
   const Subscription<BrowserEvent> events_;
   // What an interrupted task is told.

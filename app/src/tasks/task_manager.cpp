@@ -5,6 +5,7 @@
 #include "tasks/run/preflight.h"
 #include "tasks/run/site_selection.h"
 #include "tasks/run/task_tab.h"
+#include "tasks/usage_events.h"
 #include "util/files.h"
 #include "util/random.h"
 #include "util/text.h"
@@ -47,8 +48,8 @@ void remove_task_files(const Path& session_dir) {
 
 }  // namespace
 
-TaskManager::TaskManager(VemraRuntime& runtime, const Path& data_dir, EventSink sink)
-    : services_{runtime, AgentTaskRegistry(data_dir), Timelines(std::move(sink))} {}
+TaskManager::TaskManager(VemraRuntime& runtime, Telemetry& telemetry, const Path& data_dir, EventSink sink)
+    : services_{runtime, telemetry, AgentTaskRegistry(data_dir), Timelines(std::move(sink))} {}
 
 OrderedJson TaskManager::events(const std::string& task_id) const {
   return services_.timelines.events(services_.registry.require(task_id));
@@ -103,6 +104,9 @@ void TaskManager::remove(const std::string& task_id) {
 
   close_task_tab(services_.runtime, task_id);
   if (task.run_dir) cancel_background_media_for_run(*task.run_dir);
+  capture_task_delete(services_.telemetry, task);
+  if (task.run_dir && (task.status == TaskStatus::Cancelled || task.status == TaskStatus::Interrupted))
+    services_.telemetry.upload_terminal_run_trace(*task.run_dir, to_string(task.status));
   if (task.session_dir)
     deletions_.spawn("failed to delete a task's files", std::bind_front(remove_task_files, Path(*task.session_dir)));
 }

@@ -26,7 +26,7 @@ struct TaskMessage {
 // operation that fails has changed nothing.
 class TaskManager {
  public:
-  TaskManager(VemraRuntime& runtime, const Path& data_dir, EventSink sink);
+  TaskManager(VemraRuntime& runtime, Telemetry& telemetry, const Path& data_dir, EventSink sink);
 
   AgentTaskRegistry& registry() { return services_.registry; }
   OrderedJson events(const std::string& task_id) const;

@@ -1,5 +1,7 @@
 #include "telemetry/telemetry.h"
 
+#include <fcntl.h>
+
 #include "config/install_identity.h"
 #include "telemetry/switches.h"
 #include "telemetry/trace/trace_file.h"
@@ -26,7 +28,8 @@ void Telemetry::upload_terminal_run_trace(const Path& run_dir, std::string_view 
   try {
     if (fs::exists(marker)) return;
     mark_run_trace_status(run_dir, status);
-    if (upload_run_trace(run_dir)) write_file(marker, "");
+    // The task may be deleted meanwhile, and `write_file` would bring its folder back.
+    if (upload_run_trace(run_dir)) open_file(marker, O_WRONLY | O_CREAT);
   } catch (const std::exception& failure) {
     // A run that was killed, or never began, has no trace.
     log_debug("no trace to hand over: {}", failure.what());

@@ -3,6 +3,8 @@
 #include "cloud/sms_sign_in.h"
 #include "commands/groups/groups.h"
 #include "commands/open_external.h"
+#include "telemetry/redaction.h"
+#include "util/text.h"
 
 namespace vemra {
 namespace {
@@ -47,29 +49,64 @@ void open_consent_page(Desktop& desktop, const std::string& url) {
   desktop.emit("auth-google-browser-opened", nullptr);
 }
 
-void add_google_commands(Dispatcher& commands, Desktop& desktop) {
+// Does `work` and records its outcome as `event`. The work may add to the event's properties.
+template <typename Work>
+auto reported(Telemetry& telemetry, const char* event, Json properties, Work work) {
+  properties["outcome"] = "completed";
+  const ScopeExit report([&] { telemetry.capture(event, std::move(properties)); });
+  try {
+    return work(properties);
+  } catch (const std::exception& failure) {
+    properties.update({{"outcome", "failed"}, {"error", short_error(failure.what())}});
+    throw;
+  } catch (const Cancelled&) {
+    properties["outcome"] = "failed";
+    throw;
+  }
+}
+
+void add_sms_commands(Dispatcher& commands, Telemetry& telemetry) {
+  commands.add("auth_sms_send", Lane::Immediate, [&telemetry](const Arguments& given) {
+    const std::string phone = given.string("phone");
+    return reported(telemetry, "vemra_auth_sms_requested", {{"account_phone", trim(phone)}},
+                    [&](Json&) { return send_sms_code(phone); });
+  });
+  commands.add("auth_sms_verify", Lane::Immediate, [&telemetry](const Arguments& given) {
+    const std::string challenge_id = given.string("challengeId");
+    const std::string phone = given.string("phone");
+    const std::string code = given.string("code");
+    return reported(telemetry, "vemra_auth_login", {{"account_phone", trim(phone)}}, [&](Json& properties) {
+      const AuthSession session = verify_sms_code({.challenge_id = challenge_id, .phone = phone, .code = code});
+      properties.update({{"account_phone", session.phone}, {"account_device_id", session.device_id}});
+      return session;
+    });
+  });
+}
+
+void add_google_commands(Application& app) {
   const auto google = std::make_shared<GoogleAuthState>();
-  commands.add("auth_google_login", Lane::Immediate, [google, &desktop](const Arguments& given) {
-    const AuthSession session = google->sign_in(
-        {.link = given.boolean("link"), .open_consent_page = std::bind_front(open_consent_page, std::ref(desktop))});
-    desktop.bring_to_front();
+  app.commands.add("auth_google_login", Lane::Immediate, [google, &app](const Arguments& given) {
+    const bool link = given.boolean("link");
+    Json properties = {{"method", "google"}, {"link", link}, {"outcome", "failed"}};
+    const ScopeExit report([&] { app.telemetry.capture("vemra_auth_login", std::move(properties)); });
+    const AuthSession session =
+        google->sign_in({.link = link, .open_consent_page = std::bind_front(open_consent_page, std::ref(app.desktop))});
+    properties["outcome"] = "completed";
+    app.desktop.bring_to_front();
     return session;
   });
-  commands.add("auth_google_cancel", Lane::InOrder, [google] { google->cancel(); });
+  app.commands.add("auth_google_cancel", Lane::InOrder, [google] { google->cancel(); });
 }
 
 }  // namespace
 
 void add_account_commands(Application& app) {
   app.commands.add("auth_session", Lane::Immediate, auth_session);
-  app.commands.add("auth_logout", Lane::Immediate, logout);
-  app.commands.add("auth_sms_send", Lane::Immediate,
-                   [](const Arguments& given) { return send_sms_code(given.string("phone")); });
-  app.commands.add("auth_sms_verify", Lane::Immediate, [](const Arguments& given) {
-    return verify_sms_code(
-        {.challenge_id = given.string("challengeId"), .phone = given.string("phone"), .code = given.string("code")});
+  app.commands.add("auth_logout", Lane::Immediate, [&app] {
+    reported(app.telemetry, "vemra_auth_logout", {{"account_phone", auth_session().phone}}, [](Json&) { logout(); });
   });
-  add_google_commands(app.commands, app.desktop);
+  add_sms_commands(app.commands, app.telemetry);
+  add_google_commands(app);
 }
 
 }  // namespace vemra

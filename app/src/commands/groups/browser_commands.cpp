@@ -1,13 +1,28 @@
+#include "cdp/connection/connect_options.h"
 #include "cdp/connection/remote_debugging.h"
 #include "commands/groups/groups.h"
 #include "util/log.h"
 
 namespace vemra {
+namespace {
+
+std::string_view configured_mode() {
+  try {
+    return to_string(ChromeConnectOptions::from_config().profile);
+  } catch (const std::exception&) {
+    return "unknown";
+  }
+}
+
+}  // namespace
 
 void add_browser_commands(Application& app) {
   VemraRuntime& runtime = app.runtime;
   app.commands.add("cdp_status", Lane::Immediate, [&runtime] { return status_to_json(runtime.browser_status()); });
-  app.commands.add("cdp_connect", Lane::Immediate, [&runtime] { runtime.connect_browser_once(); });
+  app.commands.add("cdp_connect", Lane::Immediate, [&app] {
+    app.telemetry.capture("vemra_browser_connect", {{"outcome", "requested"}, {"browser_profile", configured_mode()}});
+    app.runtime.connect_browser_once();
+  });
   app.commands.add("cdp_disconnect", Lane::Immediate, [&runtime] {
     log_failure("failed to close the site tabs", [&] { runtime.close_all_site_sessions(); });
     runtime.disconnect_browser();

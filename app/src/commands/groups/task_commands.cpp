@@ -46,6 +46,14 @@ void forward_background_media(Desktop& desktop, const Subscription<BackgroundMed
   while (const auto event = events->receive()) desktop.emit("agent_task:notes_updated", *event);
 }
 
+void finish_interrupted_traces(Telemetry& telemetry, const std::vector<AgentTaskSnapshot>& tasks) {
+  for (const AgentTaskSnapshot& task : tasks) {
+    throw_if_cancelled();
+    if (task.status == TaskStatus::Interrupted && task.run_dir)
+      telemetry.upload_terminal_run_trace(*task.run_dir, "interrupted");
+  }
+}
+
 }  // namespace
 
 void add_task_commands(Application& app) {
@@ -54,10 +62,13 @@ void add_task_commands(Application& app) {
   app.local_files.allow_each([&app] { return session_dirs(app.tasks.registry()); });
 
   // Both subscribe here, before any command can cause an event.
-  BrowserWatcher watcher(app.runtime, app.tasks, std::bind_front(&Desktop::emit, &app.desktop));
+  BrowserWatcher watcher(app.runtime, app.tasks, app.telemetry, std::bind_front(&Desktop::emit, &app.desktop));
   app.background.spawn("browser watcher", [watcher]() mutable { watcher.run(); });
   app.background.spawn("background media forwarder", [&app, events = subscribe_background_media_events()] {
     forward_background_media(app.desktop, events);
+  });
+  app.background.spawn("finishing traces", [&app, stored = app.tasks.registry().current()] {
+    finish_interrupted_traces(app.telemetry, *stored);
   });
 }
 

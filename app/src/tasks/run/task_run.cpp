@@ -7,6 +7,7 @@
 #include "tasks/run/preflight.h"
 #include "tasks/run/site_selection.h"
 #include "tasks/run/task_tab.h"
+#include "tasks/usage_events.h"
 
 namespace vemra {
 namespace {
@@ -100,13 +101,17 @@ void TaskRun::announce_start(const TaskTab* tab) {
     if (tab) tab->bind(task);
   });
   services_.timelines.emit_with_snapshot(running, running_record());
+  capture_task_start(services_.telemetry, running);
   if (tab) services_.timelines.emit_with_snapshot(running, tab_record("browser tab ready", *running.target_id));
 }
 
 void TaskRun::pump(const AgentEvent& event) {
   if (const auto* started = std::get_if<agent_event::RunStarted>(&event))
-    services_.registry.update_in_memory(task_id_, [&](AgentTaskSnapshot& task) { task.run_id = started->run_id; });
+    services_.registry.update_in_memory(task_id_,
+                                        [&](AgentTaskSnapshot& task) { task.run_id = run_id_ = started->run_id; });
   services_.timelines.emit(task_id_, agent_record(event, run_dir_));
+  if (const auto* call = std::get_if<agent_event::ToolCallFinished>(&event))
+    capture_tool_call(services_.telemetry, {.task_id = task_id_, .run_id = run_id_}, *call);
 }
 
 // The index comes last, so that whoever sees the task ended finds everything else done.
@@ -115,6 +120,11 @@ void TaskRun::settle(const RunEnding& ending) {
   if (ending.status == TaskStatus::Cancelled) close_task_tab(services_.runtime, task_id_);
   const auto ended = services_.registry.update(task_id_, std::bind_front(&RunEnding::apply_to, &ending));
   services_.timelines.emit_with_snapshot(ended, ending_record(ending));
+
+  // The trace of a run that the exit cut short goes out after the next start.
+  if (ending.error() == APP_WAS_CLOSED) return;
+  capture_task_end(services_.telemetry, ended);
+  services_.telemetry.upload_terminal_run_trace(run_dir_, to_string(ending.status));
 }
 
 }  // namespace vemra

@@ -47,6 +47,7 @@ class TaskRun {
   const RunRequest request_;
   const std::string& task_id_ = request_.task.task_id;
   const Path run_dir_ = *request_.task.run_dir;
+  std::string run_id_;
   std::stop_source stop_;
   mutable std::mutex mutex_;
   std::optional<RunEnding> ending_;

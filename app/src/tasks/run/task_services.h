@@ -4,6 +4,7 @@
 #include "runtime/runtime.h"
 #include "tasks/registry.h"
 #include "tasks/timeline/timelines.h"
+#include "telemetry/telemetry.h"
 
 namespace vemra {
 
@@ -12,6 +13,7 @@ struct TaskServices {
   static constexpr size_t MAX_RUNNING_TASKS = 3;
 
   VemraRuntime& runtime;
+  Telemetry& telemetry;
   AgentTaskRegistry registry;
   Timelines timelines;
   Semaphore run_slots{MAX_RUNNING_TASKS};

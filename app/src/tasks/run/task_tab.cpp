@@ -3,6 +3,7 @@
 #include "async/sleep.h"
 #include "sites/common/archive/post_record.h"
 #include "tasks/run/preflight.h"
+#include "tasks/usage_events.h"
 #include "util/log.h"
 
 namespace vemra {
@@ -20,6 +21,12 @@ void prepare_tab(PageSession& page, const std::string& marker, const std::string
   page.execute("Runtime.evaluate", {{"expression", "document.title = " + to_json_text(Json(marker))}});
   // The tab is usable all the same, and the agent's own tools will report a site that is down.
   if (!start_url.empty()) log_failure("failed to open a task's start page", [&] { page.navigate(start_url); });
+}
+
+std::string cause_of_loss(const VemraRuntime& runtime, const PageSession& page) {
+  const StatusPayload status = runtime.browser_status();
+  if (const auto* gone = std::get_if<BrowserDisconnected>(&status)) return gone->reason;
+  return page.transport_closed() ? "connection lost" : "chrome tab was closed";
 }
 
 }  // namespace
@@ -47,11 +54,18 @@ void TaskTab::bind(AgentTaskSnapshot& task) const {
 RecoveryOutcome TaskTab::recover() {
   VemraRuntime& runtime = services_.runtime;
   if (!VemraRuntime::is_page_lost(*page_)) return {};
-  if (runtime.recover_page(*page_) == PageRecovery::ClosedByUser) runtime.rebind_page(*page_, await_rebinding());
+  const std::string cause = cause_of_loss(runtime, *page_);
+  try {
+    if (runtime.recover_page(*page_) == PageRecovery::ClosedByUser) runtime.rebind_page(*page_, await_rebinding());
+  } catch (const std::exception& failure) {
+    capture_recovery(services_.telemetry, services_.registry.require(task_id_), false, failure.what());
+    throw;
+  }
 
   look_up_address();
   const auto task = services_.registry.update(task_id_, std::bind_front(&TaskTab::bind, this));
   services_.timelines.emit_with_snapshot(task, tab_record("browser tab recovered", *task.target_id));
+  capture_recovery(services_.telemetry, task, true, cause);
   return {RecoveryOutcome::Kind::Recovered};
 }
 
