@@ -8,7 +8,7 @@ import { shownTask, type Task } from "../tasks/store";
 import { apiErrorNotice } from "../text/api_errors";
 import { joinParts } from "../text/format";
 import { currentLanguage, translate } from "../text/language";
-import { taskErrorText } from "../text/task_errors";
+import { recordText } from "../text/record_texts";
 import { liveMetricsText } from "./meta";
 import type { Turn } from "./turns";
 
@@ -42,7 +42,7 @@ function progressText({ phase, total, item_index, current, title }: TaskEvent): 
 
 function renderRowText(event: TaskEvent): Html {
   if (event.kind === "tool_progress") return html`<span class="act-row__text">${progressText(event)}</span>`;
-  if (event.kind !== "api_error") return html`<span class="act-row__text">${taskErrorText(event.text)}</span>`;
+  if (event.kind !== "api_error") return html`<span class="act-row__text">${recordText(event.text)}</span>`;
   const { title, message, meta } = apiErrorNotice(event.text);
   return html`<span class="act-row__text task-api-error-copy">
     <span class="task-api-error-copy__title">${title}</span>

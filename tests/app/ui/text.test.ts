@@ -3,6 +3,7 @@ import { test } from "node:test";
 import { formatDateTime, formatPostDate, setTimezone } from "../../../app/ui/text/dates";
 import { compactNumber, formatCount, formatDuration, usageText } from "../../../app/ui/text/format";
 import { setLanguage, translate } from "../../../app/ui/text/language";
+import { recordText } from "../../../app/ui/text/record_texts";
 import { TEXTS } from "../../../app/ui/text/table";
 
 setLanguage("en");
@@ -15,6 +16,13 @@ test("both languages of a text have the same placeholders", () => {
 test("a placeholder takes its value literally, and stays without one", () => {
   assert.equal(translate("task.errorCode", { code: "$& $1" }), "error code: $& $1");
   assert.equal(translate("task.errorCode"), "error code: {code}");
+});
+
+test("a run's stages are shown in Chinese, and what only mentions one is left alone", () => {
+  setLanguage("zh");
+  const shown = ["step 12", "shell: step 12"].map(recordText);
+  setLanguage("en");
+  assert.deepEqual([...shown, recordText("step 12")], ["第 12 步", "shell: step 12", "step 12"]);
 });
 
 test("numbers and durations are shortened at their thresholds", () => {
