@@ -2,6 +2,7 @@
 
 #include "agent/records/run_dirs.h"
 #include "media/background.h"
+#include "sites/xhs/history/history_store.h"
 #include "tasks/run/preflight.h"
 #include "tasks/run/site_selection.h"
 #include "tasks/run/task_tab.h"
@@ -43,6 +44,7 @@ void remove_task_files(const Path& session_dir) {
   if (is_one_of(session_dir.filename().native(), {"", ".", ".."})) throw Error("refused to delete {}", session_dir);
   // A download that is called off would write its run's archive again.
   wait_for_stopped_background_media();
+  xhs::XhsHistoryStore::open_default().scrub_media_under({&session_dir, 1});
   fs::remove_all(session_dir);
 }
 

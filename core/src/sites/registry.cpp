@@ -4,6 +4,7 @@
 
 #include "config/hosts.h"
 #include "config/service_urls.h"
+#include "sites/xhs/adapter.h"
 
 namespace vemra {
 namespace {
@@ -16,7 +17,7 @@ std::string with_domain(std::string_view name, std::string_view domain) {
 
 std::vector<NativeSiteAdapter> native_site_adapters() {
   return {
-      {"xhs", with_domain("Xiaohongshu", hosts::XHS), fmt::format("https://{}/explore", hosts::XHS_WEB)},
+      xhs::native_adapter(),
       {"dy", with_domain("Douyin", hosts::DOUYIN)},
       {"tiktok", with_domain("TikTok", hosts::TIKTOK)},
       {"instagram", with_domain("Instagram", hosts::INSTAGRAM)},

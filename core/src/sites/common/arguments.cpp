@@ -1,5 +1,7 @@
 #include "sites/common/arguments.h"
 
+#include <algorithm>
+
 #include "util/error.h"
 
 namespace vemra {
@@ -15,6 +17,10 @@ double get_f64(const Json& arguments, std::string_view key, double fallback) {
 
 int64_t get_i64(const Json& arguments, std::string_view key, int64_t fallback) {
   return integer_at(arguments, key).value_or(fallback);
+}
+
+size_t get_count(const Json& arguments, std::string_view key, int64_t fallback) {
+  return std::max<int64_t>(get_i64(arguments, key, fallback), 1);
 }
 
 }  // namespace vemra

@@ -15,5 +15,7 @@ std::string required_string(const Json& arguments, std::string_view key);
 // `fallback` for anything but a number, and anything but an integer.
 double get_f64(const Json& arguments, std::string_view key, double fallback);
 int64_t get_i64(const Json& arguments, std::string_view key, int64_t fallback);
+// As `get_i64`, raised to 1.
+size_t get_count(const Json& arguments, std::string_view key, int64_t fallback);
 
 }  // namespace vemra

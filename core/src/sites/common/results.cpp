@@ -36,9 +36,13 @@ Json failure_payload(std::string_view reason, Json result) {
   return result;
 }
 
+Path call_directory(const ToolContext& context) {
+  return context.tool_dir.value_or(context.run_dir);
+}
+
 Json run_metadata(const ToolContext& context, bool with_media_dir) {
   Json run = {{"id", context.run_id}, {"dir", context.run_dir}};
-  const Path base = context.tool_dir.value_or(context.run_dir);
+  const Path base = call_directory(context);
   if (with_media_dir) run["media_dir"] = base / "site_media";
   if (base != context.run_dir) run["tool_dir"] = base;
   return run;

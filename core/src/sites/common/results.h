@@ -20,6 +20,8 @@ bool is_terminal_state(const Json& result);
 // Sets `ok` to false on an object, and its `reason` unless it has one.
 Json failure_payload(std::string_view reason, Json result);
 
+// Where a call keeps its media and statistics: its own directory, else that of the run.
+Path call_directory(const ToolContext& context);
 // Where a run keeps its files: {id, dir}, with `tool_dir` if that is another, and `media_dir` on request.
 Json run_metadata(const ToolContext& context, bool with_media_dir);
 // Adds `run` to an object that has none.

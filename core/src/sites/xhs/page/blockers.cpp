@@ -1,0 +1,55 @@
+#include "sites/xhs/page/blockers.h"
+
+#include "sites/common/login_wait.h"
+#include "sites/xhs/page/diagnostics.h"
+#include "util/text.h"
+
+namespace vemra::xhs {
+
+std::optional<std::string> recovery_blocker(const Json& result) {
+  for (const char* key : {"reason", "error"}) {
+    const std::string& text = text_at(result, key);
+    if (is_one_of(text, {"login_required", "rate_limited", "security_verification"})) return text;
+  }
+  return std::nullopt;
+}
+
+Json annotate_remote_login_gate(const PageSession& page, Json result) {
+  if (text_at(result, "reason") != "login_required" || !page.is_remote_browser()) return result;
+  if (interactive_remote_login_enabled()) {
+    result["cloud_login_supported"] = true;
+    result["note"] =
+        "the user can control this cloud browser's live view. Call wait_for_login and keep the current browser session "
+        "open while the user signs in; continue the original tool when login is detected.";
+  } else {
+    result["remote_browser"] = true;
+    result["note"] = REMOTE_LOGIN_UNAVAILABLE;
+  }
+  return result;
+}
+
+Json result_or_failure(const XhsPageRuntime& runtime, Json failure, const std::function<Json()>& step) {
+  try {
+    return step();
+  } catch (const std::exception& cause) {
+    failure.update({{"ok", false}, {"error", cause.what()}});
+  }
+  return diagnosed(runtime, std::move(failure));
+}
+
+Json pass_login_gate(const XhsPageRuntime& runtime) {
+  return result_or_failure(runtime, {{"reason", "page_access_failed"}}, [&]() -> Json {
+    if (runtime.login_gate(Navigation::Allowed)) return {{"ok", false}, {"reason", "login_required"}};
+    return {{"ok", true}};
+  });
+}
+
+void lift_diagnostics(Json& result) {
+  copy_diagnostics(result, result);
+}
+
+std::string reason_or(const Json& result, std::string_view fallback) {
+  return non_blank_at(result, "reason").value_or(std::string(fallback));
+}
+
+}  // namespace vemra::xhs

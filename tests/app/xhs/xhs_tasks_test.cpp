@@ -1,0 +1,119 @@
+#include "agent/notes/note_archive.h"
+#include "sites/xhs/history/history_store.h"
+#include "support/application/test_application.h"
+#include "support/chromium.h"
+#include "support/expectations.h"
+#include "support/front_end/front_end.h"
+#include "support/scripted_model.h"
+#include "support/temporary_home.h"
+#include "support/xhs/xhs_site.h"
+#include "util/json_file.h"
+#include "util/text.h"
+
+namespace vemra::test {
+namespace {
+
+// The site in the user's browser.
+struct XhsTasks : testing::Test {
+  XhsTasks() { set_env("VEMRA_CDP_WS", browser.websocket_url()); }
+
+  void make_video(size_t index, SiteVideo video) {
+    site.edit_note(index, [&](SiteNote& note) { note.video = video; });
+  }
+
+  static Json start(TestApplication& app, const std::string& request) {
+    return app.invoke("agent_task_start", {{"task", request}, {"sites", {"xhs"}}});
+  }
+  static Json ask(TestApplication& app, const std::string& command, const Json& task) {
+    return app.invoke(command, {{"taskId", task["task_id"]}});
+  }
+  static bool reaches(TestApplication& app, const Json& task, const char* status) {
+    return eventually([&] { return ask(app, "agent_task_get", task)["status"] == status; }, 120s);
+  }
+
+  std::string card(size_t index) const { return fmt::format(".note-card[data-note-open='{}']", site.note(index).id); }
+
+  // As the history's file has it.
+  Json first_picture_of(size_t index) const {
+    return read_json_file(xhs::XhsHistoryStore::default_path())["notes"][site.note(index).id]["entity"]["images"][0];
+  }
+
+  TlsServer server;
+  XhsSite site{server};
+  ScriptedModel model{server};
+  Chromium browser{{.server = &server}};
+};
+
+TEST_F(XhsTasks, TwoTasksShareTheHistoryAndDeletingOneForgetsOnlyItsMedia) {
+  model.script_for("by keyword",
+                   {call_tool("search", {{"query", "咖啡"}, {"num_notes", 2}, {"num_comments", 0}}), say("done")});
+  model.script_for("by author", {call_tool("author_scan",
+                                           {{"author_id", XHS_OTHER_AUTHOR.id}, {"num_notes", 2}, {"num_comments", 0}}),
+                                 say("done")});
+  TestApplication app;
+  const Json first = start(app, "by keyword");
+  const Json second = start(app, "by author");
+  ASSERT_TRUE(reaches(app, first, "completed") && reaches(app, second, "completed"));
+  EXPECT_THAT(model.calls()[0].system, HasSubstr("Xiaohongshu Macro-Agent Knowledge"));
+  for (const size_t index : {0, 1, 30, 31}) ASSERT_TRUE(first_picture_of(index).contains("local_path")) << index;
+
+  ask(app, "agent_task_delete", first);
+
+  EXPECT_TRUE(eventually([&] { return !first_picture_of(0).contains("local_path"); }));
+  EXPECT_FALSE(first_picture_of(1).contains("local_path"));
+  EXPECT_TRUE(fs::exists(text_at(first_picture_of(30), "local_path")));
+}
+
+TEST_F(XhsTasks, ACancelledScanKeepsItsNotesAndLeavesNothingHalfDone) {
+  make_video(0, SiteVideo::Served);
+  model.script({call_tool("search", {{"query", "咖啡"}, {"num_notes", 20}, {"num_comments", 0}})});
+  TestApplication app;
+  const Json task = start(app, "a question");
+  const Path run_dir = text_at(task, "run_dir");
+  ASSERT_TRUE(eventually([&] { return load_notes(run_dir).size() >= 2; }, 120s));
+  EXPECT_EQ(load_notes(run_dir)[0]["media"][0]["status"], "loading");
+
+  ask(app, "agent_task_cancel", task);
+
+  ASSERT_TRUE(reaches(app, task, "cancelled"));
+  EXPECT_GE(load_notes(run_dir).size(), 2);
+  EXPECT_THAT(read_file(run_dir / "notes.json"), Not(HasSubstr("loading")));
+  for (const auto& file : fs::recursive_directory_iterator(run_dir)) {
+    EXPECT_FALSE(contains_any(file.path().filename().native(), {".tmp", ".part"})) << file;
+  }
+}
+
+TEST_F(XhsTasks, TheWindowShowsTheNotesOfASearchAndPlaysAVideoOnceItHasArrived) {
+  make_video(1, SiteVideo::Held);
+  make_video(2, SiteVideo::Missing);
+  const Json filters = {{"publish_time", "半年内"}, {"search_scope", "未看过"}};
+  model.script({call_tool("search", {{"query", "咖啡"}, {"num_notes", 5}, {"filters", filters}}), say("Five notes.")});
+  FrontEnd page;
+  page.run(
+      R"(localStorage.setItem("vemra-language", "en"); localStorage.setItem("vemra-research-sources", '["xhs"]');)");
+  page.invoke("cdp_connect");
+  page.reload();
+  page.ask("coffee");
+  page.wait_until(
+      "[...document.querySelectorAll('.act-row__text')].some((row) => /[1-5]\\s*\\/\\s*5/.test(row.textContent))",
+      120s);
+  page.wait_until("document.querySelector('.task-row-glyph-completed') !== null", 120s);
+  for (const SiteInput& input : site.input()) EXPECT_TRUE(input.trusted || input.target == "show-more") << input.target;
+
+  page.click(".social-materials__summary");
+  EXPECT_EQ(page.count(".social-materials .note-card"), 5);
+  page.click(card(0) + " .note-card__title");
+  page.wait_until("document.querySelector('.note-gallery__frame img')?.naturalWidth");
+  EXPECT_EQ(page.text_of(".note-comment__text"), site.note(0).comments[0].text);
+  page.press({TestWindow::ESCAPE});
+  page.wait_until_gone(".note-viewer");
+
+  page.wait_for(card(1) + " .note-media__loading");
+  site.release_videos();
+  page.wait_for(card(2) + " .note-media__failed");
+  page.click(card(1) + " [data-note-play]");
+  page.wait_until("document.querySelector('.note-media__video')?.currentTime > 0");
+}
+
+}  // namespace
+}  // namespace vemra::test
