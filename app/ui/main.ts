@@ -2,6 +2,10 @@
 // `rerender` patches the page to match. Handlers are bound once, here.
 import { bindAccountMenu } from "./account/menu";
 import { loadSession } from "./account/session";
+import { bindArtifactCards } from "./artifacts/cards";
+import { forgetDownloadsOfDeletedTasks, revalidateDownloads } from "./artifacts/downloads";
+import { bindArtifactMenus } from "./artifacts/menu";
+import { bindArtifactPreview } from "./artifacts/panel";
 import { bindComposer } from "./composer/composer";
 import { bindConnectOverlay } from "./composer/connect_overlay";
 import { bindSourcePicker } from "./composer/source_picker";
@@ -11,7 +15,7 @@ import { rerender, setPainter } from "./dom/redraw";
 import { bindModelFields } from "./models/fields";
 import { refreshModels } from "./models/selection";
 import { attempt, invoke, listen, logged } from "./native/bridge";
-import type { TaskEvent } from "./native/records";
+import type { AgentTaskSnapshot, TaskEvent } from "./native/records";
 import { installNoteHandlers } from "./notes/handlers";
 import { loadConfig } from "./settings/config";
 import { bindSettingsMenu } from "./settings/menu";
@@ -46,6 +50,9 @@ function bindControls(): void {
   bindConnectOverlay();
   bindConversation();
   bindActivityLogs();
+  bindArtifactCards();
+  bindArtifactMenus();
+  bindArtifactPreview();
   installNoteHandlers();
 }
 
@@ -68,13 +75,19 @@ function listenToNativeSide(): void {
   listen("agent_task:notes_updated", ({ run_dir }) => handleBackgroundMediaUpdate(run_dir));
 }
 
+function adoptTasks(snapshots: AgentTaskSnapshot[]): void {
+  setTasks(snapshots);
+  forgetDownloadsOfDeletedTasks();
+  revalidateDownloads();
+}
+
 /** No failure here stops the start: the page goes on with what it has. */
 async function loadInitialState(): Promise<void> {
   await Promise.all([
     loadConfig(),
     loadSession().then(() => logged("agent_list_models", refreshModels())),
     logged("initial cdp_status", invoke("cdp_status")).then((status) => status && (shell.browserStatus = status)),
-    attempt("agent_task_list").then((snapshots) => setTasks(snapshots ?? [])),
+    attempt("agent_task_list").then((snapshots) => snapshots && adoptTasks(snapshots)),
     logged("getVersion", window.__VEMRA__.version()).then((version) => (shell.appVersion = version?.trim() ?? "")),
   ]);
 }
@@ -82,6 +95,7 @@ async function loadInitialState(): Promise<void> {
 /** Keys, logins and the browser may all have changed while the window was in the background. */
 function refreshOnFocus(): void {
   attempt("cdp_refresh");
+  revalidateDownloads();
   logged("agent_list_models refresh", refreshModels().then(rerender));
   refreshVoiceStatus();
   checkForUpdate();

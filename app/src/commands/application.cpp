@@ -1,6 +1,7 @@
 #include "commands/application.h"
 
 #include "agent/records/run_dirs.h"
+#include "artifacts/publish/publish_tool.h"
 #include "commands/groups/groups.h"
 #include "config/paths.h"
 #include "sites/common/skills/store.h"
@@ -9,8 +10,8 @@ namespace vemra {
 namespace {
 
 constexpr std::array COMMAND_GROUPS = {
-    add_account_commands, add_browser_commands, add_codex_login_command, add_config_commands, add_model_commands,
-    add_opener_commands,  add_program_commands, add_task_commands,       add_voice_commands,
+    add_account_commands, add_artifact_commands, add_browser_commands, add_codex_login_command, add_config_commands,
+    add_model_commands,   add_opener_commands,   add_program_commands, add_task_commands,       add_voice_commands,
 };
 
 }  // namespace
@@ -18,7 +19,7 @@ constexpr std::array COMMAND_GROUPS = {
 Application::Application(Desktop& desktop)
     : desktop(desktop),
       telemetry(app_data_dir()),
-      tasks(runtime, telemetry, app_data_dir(), std::bind_front(&Desktop::emit, &desktop)) {
+      tasks(runtime, telemetry, app_data_dir(), std::bind_front(&Desktop::emit, &desktop), {deliverables_extension()}) {
   pace_actions_by_site_skill();
   local_files.allow(standard_runs_root());
   local_files.allow(default_runs_root());

@@ -50,8 +50,9 @@ void remove_task_files(const Path& session_dir) {
 
 }  // namespace
 
-TaskManager::TaskManager(VemraRuntime& runtime, Telemetry& telemetry, const Path& data_dir, EventSink sink)
-    : services_{runtime, telemetry, AgentTaskRegistry(data_dir), Timelines(std::move(sink))} {}
+TaskManager::TaskManager(VemraRuntime& runtime, Telemetry& telemetry, const Path& data_dir, EventSink sink,
+                         std::vector<RunExtension> extensions)
+    : services_{runtime, telemetry, AgentTaskRegistry(data_dir), Timelines(std::move(sink)), std::move(extensions)} {}
 
 OrderedJson TaskManager::events(const std::string& task_id) const {
   return services_.timelines.events(services_.registry.require(task_id));

@@ -26,7 +26,8 @@ struct TaskMessage {
 // operation that fails has changed nothing.
 class TaskManager {
  public:
-  TaskManager(VemraRuntime& runtime, Telemetry& telemetry, const Path& data_dir, EventSink sink);
+  TaskManager(VemraRuntime& runtime, Telemetry& telemetry, const Path& data_dir, EventSink sink,
+              std::vector<RunExtension> extensions);
 
   AgentTaskRegistry& registry() { return services_.registry; }
   OrderedJson events(const std::string& task_id) const;

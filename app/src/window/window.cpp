@@ -6,6 +6,7 @@
 #include "window/addresses.h"
 #include "window/app_scheme.h"
 #include "window/bridge/bridge.h"
+#include "window/save_dialogs.h"
 #include "window/web_view.h"
 
 namespace vemra {
@@ -59,6 +60,7 @@ struct Window::Parts {
   MainLoop loop;
   WebKitWebView* view = nullptr;
   Owned<GtkWidget, gtk_widget_destroy> frame;
+  SaveDialogs save_dialogs;
   WindowExit exit = WindowExit::Quit;
 };
 
@@ -72,7 +74,7 @@ Window::Window(const WindowOptions& options) : parts_(std::make_unique<Parts>())
 Window::~Window() = default;
 
 WindowExit Window::run(const WindowContent& content) {
-  auto& [loop, view, frame, exit] = *parts_;
+  auto& [loop, view, frame, save_dialogs, exit] = *parts_;
   const AppScheme scheme(webkit_web_view_get_context(view), loop, content.page, content.local_files);
   const Bridge bridge(view, loop, content.commands);
   webkit_web_view_load_uri(view, PAGE_URL);
@@ -81,6 +83,7 @@ WindowExit Window::run(const WindowContent& content) {
 
   loop.run();
 
+  save_dialogs.cancel_all();
   // Winding down may take seconds, in which the window would look frozen.
   gtk_widget_hide(frame.get());
   gdk_display_flush(gdk_display_get_default());
@@ -95,6 +98,10 @@ void Window::emit(std::string_view event, const OrderedJson& payload) {
 
 void Window::bring_to_front() {
   parts_->loop.post([this] { gtk_window_present(GTK_WINDOW(parts_->frame.get())); });
+}
+
+void Window::ask_where_to_save(const std::string& name, SaveChoice choose) {
+  parts_->loop.post([this, name, choose] { parts_->save_dialogs.open(GTK_WINDOW(parts_->frame.get()), name, choose); });
 }
 
 void Window::relaunch() {

@@ -39,6 +39,7 @@ class Window final : public Desktop {
 
   void emit(std::string_view event, const OrderedJson& payload) override;
   void bring_to_front() override;
+  void ask_where_to_save(const std::string& name, SaveChoice choose) override;
   void relaunch() override;
 
  private:

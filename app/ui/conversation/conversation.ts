@@ -1,4 +1,5 @@
 // One task as a thread of turns, with the reply box under it.
+import { renderTurnArtifacts } from "../artifacts/cards";
 import { renderComposer } from "../composer/composer";
 import { on } from "../dom/events";
 import { html, type Html, lazyPart, NOTHING } from "../dom/html";
@@ -57,6 +58,7 @@ function renderTurn(task: Task, turn: Turn): Html {
     ${renderPrompt(turn)}
     ${renderActivity(task, turn)}
     ${answer ? renderAnswer(answer) : failure}
+    ${renderTurnArtifacts(task, turn.index)}
     ${answer ? renderAnswerMeta(snapshot, turn) : failure && renderMetaLine([formatDateTime(snapshot.finished_at)])}
   </div>`;
 }

@@ -1,5 +1,6 @@
 // The commands and events of the native side, with their types.
 import type {
+  AgentArtifact,
   AgentTaskSnapshot,
   AuthSession,
   BrowserStatus,
@@ -14,6 +15,7 @@ import type {
 } from "./records";
 
 type OfTask = { taskId: string };
+type OfArtifact = OfTask & { path: string };
 type RunOptions = { language: string; sites: readonly string[] };
 
 interface Commands {
@@ -56,6 +58,12 @@ interface Commands {
   agent_task_list(): AgentTaskSnapshot[];
   agent_task_events(args: OfTask): TaskEvent[];
   agent_task_notes(args: OfTask): unknown[];
+
+  agent_task_artifacts(args: OfTask): AgentArtifact[];
+  agent_task_artifact_preview(args: OfArtifact): ArrayBuffer;
+  agent_task_artifact_reveal(args: OfArtifact): null;
+  agent_task_artifact_save_as(args: OfArtifact): string | null;
+  agent_task_artifact_download_exists(args: OfArtifact & { downloadPath: string; downloadIdentity: string }): boolean;
 
   github_preview(args: { url: string; refresh: boolean }): unknown;
   podcast_preview(args: { slug: string; section: string; language: string }): unknown;

@@ -119,3 +119,20 @@ export interface VoiceInputStatus extends Omit<LocalAsrStatus, "state"> {
   route: VoiceRoute;
   local_state: LocalAsrStatus["state"] | "not_checked";
 }
+
+export type PreviewKind = "text" | "markdown" | "csv" | "pdf" | "image" | "spreadsheet";
+
+/** A file that one of a task's runs has published or left behind. */
+export interface AgentArtifact {
+  turn_index: number;
+  name: string;
+  /** What every command knows it by. */
+  path: string;
+  relative_path: string;
+  /** The extension in capitals. */
+  kind: string;
+  size_bytes: number;
+  /** Changes whenever the file does. */
+  version: string;
+  preview_kind: PreviewKind | null;
+}

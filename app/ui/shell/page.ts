@@ -1,5 +1,8 @@
 // The frame of the window: top bar, sidebar and workspace.
 import { renderAccountMenu, syncResendCountdown } from "../account/menu";
+import { renderArtifactPreview } from "../artifacts/panel";
+import { syncPanelBounds } from "../artifacts/panel_width";
+import { dropStalePreview } from "../artifacts/preview";
 import { renderComposePane } from "../composer/compose_pane";
 import { syncChromeSetupPolling } from "../composer/connect_overlay";
 import { renderConversation, renderThread } from "../conversation/conversation";
@@ -34,7 +37,8 @@ function renderTopBar(): Html {
 
 function renderWorkspace(): Html {
   const task = shownTask();
-  return task ? html`<div class="conversation-workspace">${renderConversation(task)}</div>` : renderComposePane();
+  if (!task) return renderComposePane();
+  return html`<div class="conversation-workspace">${renderConversation(task)}${renderArtifactPreview()}</div>`;
 }
 
 function renderWorkspaceOverlays(): Html {
@@ -58,8 +62,10 @@ function renderPage(): Html {
 export const PAINTER: Painter = {
   page() {
     applyDocumentLanguage();
+    dropStalePreview();
     keepingThreadScroll(() => patchChildren(find("#app")!, renderPage()));
     syncNoteViews();
+    syncPanelBounds();
     syncResendCountdown();
     syncChromeSetupPolling();
     syncPolling();

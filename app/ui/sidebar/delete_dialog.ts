@@ -1,4 +1,5 @@
 // The question that every delete button asks first.
+import { forgetDownloadsOfDeletedTasks } from "../artifacts/downloads";
 import { focus, on, onEscape } from "../dom/events";
 import { html, type Html, NOTHING } from "../dom/html";
 import { rerender } from "../dom/redraw";
@@ -41,6 +42,7 @@ async function commitDelete(): Promise<void> {
   if (!task || (await attempt("agent_task_delete", { taskId: task.id })) === undefined) return;
   if (task === shownTask()) cancelRecording();
   removeTaskLocally(task);
+  forgetDownloadsOfDeletedTasks();
   rerender();
   const next = currentTask();
   if (next) loadTaskResults(next.id);

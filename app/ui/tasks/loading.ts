@@ -1,4 +1,5 @@
 // Fetches what events do not carry: earlier records, archived posts and the figures of a running task.
+import { loadTaskArtifacts } from "../artifacts/loading";
 import { refreshThread, rerender } from "../dom/redraw";
 import { attempt, invoke, logged } from "../native/bridge";
 import { currentTask, findTask, shownTask, type Task, tasksNewestFirst } from "./store";
@@ -48,7 +49,9 @@ async function loadTaskNotes(task: Task): Promise<void> {
 /** Fetches all that the task's tools have left behind. What brings nothing new renders nothing. */
 export function loadTaskResults(taskId: string): void {
   const task = findTask(taskId);
-  if (task) loadTaskNotes(task);
+  if (!task) return;
+  loadTaskNotes(task);
+  loadTaskArtifacts(task);
 }
 
 export function handleBackgroundMediaUpdate(runDir: string): void {

@@ -1,5 +1,5 @@
 // The page's picture of every task, and which of them is shown.
-import type { AgentTaskSnapshot, TaskEvent } from "../native/records";
+import type { AgentArtifact, AgentTaskSnapshot, TaskEvent } from "../native/records";
 import { isActive, mergeSnapshot } from "./snapshot";
 import { Timeline } from "./timeline";
 
@@ -9,6 +9,10 @@ export class Task {
   /** The archived posts as the native side gave them, and their JSON text to tell a change by. */
   notes: readonly unknown[] = [];
   notesJson = "[]";
+  artifacts: readonly AgentArtifact[] = [];
+  artifactLoadGeneration = 0;
+  /** The turns whose intermediate files are shown. */
+  readonly unfoldedIntermediates = new Set<number>();
   /** The sources of the next reply, once the user changed them. */
   replySources?: readonly string[];
   cancelling = false;

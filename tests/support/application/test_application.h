@@ -23,11 +23,15 @@ class TestApplication : private Desktop {
   std::vector<Json> events(const std::string& event) const;
   bool was_brought_to_front() const { return brought_to_front_; }
 
+  // What the user answers in the save dialog. Nothing is to cancel it.
+  std::optional<Path> save_choice;
+
   Application* operator->() { return &application_; }
 
  private:
   void emit(std::string_view event, const OrderedJson& payload) override;
   void bring_to_front() override { brought_to_front_ = true; }
+  void ask_where_to_save(const std::string&, SaveChoice choose) override { choose(save_choice); }
   void relaunch() override;
 
   mutable std::mutex mutex_;

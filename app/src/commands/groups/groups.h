@@ -7,6 +7,7 @@
 namespace vemra {
 
 void add_account_commands(Application& app);
+void add_artifact_commands(Application& app);
 void add_browser_commands(Application& app);
 void add_codex_login_command(Application& app);
 void add_config_commands(Application& app);

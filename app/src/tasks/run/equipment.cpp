@@ -62,6 +62,7 @@ RunTools build_run_tools(const RunSetting& setting) {
     }
     add_tab_tools(tools, scoped_site_learning_tools(setting.page, setting.sites));
   }
+  for (const RunExtension& extension : setting.extensions) add_tools(tools, extension.tools(setting.conversation_dir));
   return tools;
 }
 
@@ -77,6 +78,7 @@ std::string build_run_instructions(const RunSetting& setting, const std::string&
     add(sign_in_section(*setting.page));
   }
   add(section("citing"));
+  for (const RunExtension& extension : setting.extensions) add(extension.instructions);
   add(sources_section(sites));
   for (const NativeSiteAdapter& site : sites) add(site_section(site));
   add(context_note);

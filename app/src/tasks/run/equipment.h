@@ -9,6 +9,7 @@
 #include "agent/tool/tool.h"
 #include "cdp/page/page_session.h"
 #include "llm/backend.h"
+#include "tasks/run/run_extension.h"
 
 namespace vemra {
 
@@ -18,6 +19,8 @@ struct RunSetting {
   std::string request;
   // Of the interface.
   std::optional<std::string> language;
+  Path conversation_dir;
+  std::vector<RunExtension> extensions;
   SharedBackend backend;
   // Null when no source needs a browser.
   SharedPage page;

@@ -75,7 +75,8 @@ RunEnding TaskRun::work(uint64_t media_generation) {
   const AgentTaskSnapshot& task = request_.task;
   const Semaphore::Permit slot = services_.run_slots.acquire();
 
-  RunSetting setting{expand_sites(task.sites), task.request(), request_.language};
+  RunSetting setting{expand_sites(task.sites), task.request(), request_.language, *task.session_dir,
+                     services_.extensions};
   std::optional<TaskTab> tab;
   if (sites_need_browser(setting.sites))
     setting.page = tab.emplace(services_, task_id_, start_url_of(task.sites)).page();

@@ -3,6 +3,7 @@
 #include "async/semaphore.h"
 #include "runtime/runtime.h"
 #include "tasks/registry.h"
+#include "tasks/run/run_extension.h"
 #include "tasks/timeline/timelines.h"
 #include "telemetry/telemetry.h"
 
@@ -16,6 +17,7 @@ struct TaskServices {
   Telemetry& telemetry;
   AgentTaskRegistry registry;
   Timelines timelines;
+  const std::vector<RunExtension> extensions;
   Semaphore run_slots{MAX_RUNNING_TASKS};
 };
 
