@@ -12,11 +12,17 @@ namespace vemra {
 using RecordBuilder = Json(std::string_view site, const Json& post);
 // The post's videos that are still remote.
 using VideoFinder = std::vector<PreviewVideo>(const Json& post);
+// The posts of a result in which they may stand anywhere.
+using PostFinder = std::vector<const Json*>(const Json& result);
 
 RecordBuilder weixin_record;
 RecordBuilder podcast_episode_record;
 RecordBuilder linkedin_search_record;
 RecordBuilder linkedin_detail_record;
+
+// Each repository once, however often the result names it.
+PostFinder github_repositories;
+RecordBuilder github_repository_record;
 
 // TikTok and Douyin.
 RecordBuilder video_card_record;

@@ -10,6 +10,7 @@ namespace {
 
 struct PostSource {
   std::vector<std::string_view> sites;
+  // None stands for all.
   std::vector<std::string_view> tools;
   // The JSON pointer to the list of items. Without one, the result is itself the only item.
   std::optional<std::string> list;
@@ -17,6 +18,8 @@ struct PostSource {
   std::string_view wrapped_in;
   RecordBuilder* record;
   VideoFinder* videos = nullptr;
+  // In place of `list` and `wrapped_in`.
+  PostFinder* search = nullptr;
 };
 
 const PostSource* find_source(std::string_view site, std::string_view tool) {
@@ -34,9 +37,11 @@ const PostSource* find_source(std::string_view site, std::string_view tool) {
       {{"linkedin"}, {"postDetail"}, std::nullopt, "", linkedin_detail_record},
       {{"instagram"}, {"searchResults", "profilePosts"}, "", "", instagram_card_record, platform_card_video},
       {{"instagram"}, {"postDetail"}, std::nullopt, "", instagram_detail_record, instagram_detail_videos},
+      {.sites = {"github"}, .record = github_repository_record, .search = github_repositories},
   };
   for (const PostSource& source : SOURCES) {
-    if (std::ranges::count(source.sites, site) && std::ranges::count(source.tools, tool)) return &source;
+    const bool reads_tool = source.tools.empty() || std::ranges::count(source.tools, tool);
+    if (std::ranges::count(source.sites, site) && reads_tool) return &source;
   }
   return nullptr;
 }
@@ -48,8 +53,12 @@ std::span<const Json> items_in(const Json& result, const PostSource& source) {
   return result[list].get_ref<const Json::array_t&>();
 }
 
-const Json& post_in(const Json& item, const PostSource& source) {
-  return source.wrapped_in.empty() ? item : member(item, source.wrapped_in);
+std::vector<const Json*> posts_in(const Json& result, const PostSource& source) {
+  if (source.search) return source.search(result);
+  std::vector<const Json*> posts;
+  for (const Json& item : items_in(result, source))
+    posts.push_back(source.wrapped_in.empty() ? &item : &member(item, source.wrapped_in));
+  return posts;
 }
 
 }  // namespace
@@ -58,9 +67,8 @@ Json::array_t records_for_site_tool(std::string_view site, std::string_view tool
   const PostSource* source = find_source(site, tool);
   if (!source) return {};
   Json::array_t records;
-  for (const Json& item : items_in(result, *source)) {
-    if (Json record = source->record(site, post_in(item, *source)); !record.is_null())
-      records.push_back(std::move(record));
+  for (const Json* post : posts_in(result, *source)) {
+    if (Json record = source->record(site, *post); !record.is_null()) records.push_back(std::move(record));
   }
   return records;
 }
@@ -69,11 +77,10 @@ std::vector<PreviewVideoNote> preview_video_notes(std::string_view site, std::st
   const PostSource* source = find_source(site, tool);
   if (!source || !source->videos) return {};
   std::vector<PreviewVideoNote> notes;
-  for (const Json& item : items_in(result, *source)) {
-    const Json& post = post_in(item, *source);
+  for (const Json* post : posts_in(result, *source)) {
     // A file that no record points to could never be shown.
-    const Json record = source->record(site, post);
-    auto videos = source->videos(post);
+    const Json record = source->record(site, *post);
+    auto videos = source->videos(*post);
     if (!record.is_null() && !videos.empty()) notes.push_back({text_at(record, "note_id"), std::move(videos)});
   }
   return notes;

@@ -4,7 +4,9 @@
 
 #include "cdp/pacing/browser_action.h"
 #include "config/paths.h"
+#include "config/service_urls.h"
 #include "embedded/site_skills.h"
+#include "net/url.h"
 #include "util/environment.h"
 #include "util/error.h"
 #include "util/files.h"
@@ -30,9 +32,19 @@ SkillsById parse_builtin_skills() {
   return skills;
 }
 
-const SkillsById& builtin_skills() {
-  static const SkillsById SKILLS = parse_builtin_skills();
-  return SKILLS;
+// Its domains come from a setting, so it has no manifest file.
+std::optional<SiteSkillManifest> podcast_manifest() {
+  const auto catalogue = Url::try_parse(podcast_base_url().value_or(""));
+  if (!catalogue || !is_host_pattern(catalogue->host())) return std::nullopt;
+  return SiteSkillManifest{"podcast", "Podcasts (DorOvaz)", {catalogue->host(), "*." + catalogue->host()}};
+}
+
+SkillsById builtin_skills() {
+  static const SkillsById EMBEDDED = parse_builtin_skills();
+  SkillsById skills = EMBEDDED;
+  if (const auto podcast = podcast_manifest())
+    skills[podcast->id].manifest = std::make_shared<SiteSkillManifest>(*podcast);
+  return skills;
 }
 
 Path site_skills_root() {
@@ -111,7 +123,7 @@ std::string LoadedSiteSkill::read_resource(std::string_view path) const {
 LoadedSiteSkill find_site_skill(std::string_view id) {
   validate_skill_id(id);
   if (auto local = load_local_package(site_skills_root(), id)) return std::move(*local);
-  const SkillsById& builtins = builtin_skills();
+  const SkillsById builtins = builtin_skills();
   const auto builtin = builtins.find(id);
   if (builtin == builtins.end()) throw Error("site skill not found: {}", in_quotes(id));
   return builtin->second;
