@@ -1,0 +1,62 @@
+#include "support/podcast/podcast_catalogue.h"
+
+#include "support/temporary_home.h"
+#include "util/text.h"
+
+namespace vemra::test {
+namespace {
+
+constexpr std::string_view FEED = R"(<?xml version="1.0"?>
+<rss><channel><image><url>https://feeds.example.test/cover.png?w=1&amp;h=2</url></image><item/></channel></rss>)";
+
+constexpr std::string_view EPISODE_PAGE = R"html(<!doctype html><p>"participants":["Nobody"]</p>
+<script>self.__next_f.push([0])</script>
+<script>self.__next_f.push([1, "4:{\"participants\":[\" \"]}"])</script>
+<script> self.__next_f.push([1, "5:{\"participants\":[\"Grace\",7,\"艾达\"],\"more\":[…"]) </script>)html";
+
+Json hits() {
+  Json hits;
+  for (const char* slug : {"slow", "gone", "quick", "last"}) hits.push_back({{"slug", slug}, {"title", "As listed"}});
+  return hits;
+}
+
+Json show() {
+  return {{"id", "looms"},
+          {"name", "Loom Talk"},
+          {"hosts", "Grace"},
+          {"sources", {{"rss", "https://feeds.example.test/looms"}}}};
+}
+
+}  // namespace
+
+PodcastCatalogue::PodcastCatalogue(TlsServer& server)
+    : feeds_(server, {FEED_HOST}, [](const Request&, Response& response) { response.send(200, FEED, "text/xml"); }),
+      catalogue_(server, {HOST}, answer) {
+  set_env("VEMRA_PODCAST_BASE_URL", fmt::format("{}/", BASE_URL));
+}
+
+Json PodcastCatalogue::episode(const std::string& slug) {
+  return {{"slug", slug},
+          {"show_id", "looms"},
+          {"shows", show()},
+          {"lang", "EN"},
+          {"lang_alt", "zh"},
+          {"title", "Episode " + slug},
+          {"title_alt", "节目 " + slug},
+          {"tldr_md", "Summary of " + slug},
+          {"tldr_md_alt", "摘要 " + slug},
+          {"digest_md", nullptr},
+          {"transcript_md", "**Grace:** Welcome to " + slug}};
+}
+
+void PodcastCatalogue::answer(const Request& request, Response& response) {
+  const auto slug = strip_prefix(request.path, "/api/v1/episodes/");
+  if (slug && slug != "gone") return response.send_json(episode(std::string(*slug)));
+  if (request.path == "/api/v1/shows") return response.send_json({{"shows", Json::array({show()})}});
+  if (request.path == "/api/v1/search") return response.send_json({{"q", request.query("q")}, {"results", hits()}});
+  if (request.path == "/api/v1/episodes")
+    return response.send_json({{"episodes", hits()}, {"pagination", {{"next_offset", 4}}}});
+  if (request.path.starts_with("/e/") && request.path != "/e/gone") response.send_html(EPISODE_PAGE);
+}
+
+}  // namespace vemra::test
