@@ -25,7 +25,7 @@ inline constexpr std::string_view GOOGLE_ACCOUNTS = "accounts.google.com";
 inline constexpr std::string_view GITHUB = "github.com";
 inline constexpr std::string_view GITHUB_API = "api.github.com";
 inline constexpr std::string_view GITHUB_RAW = "raw.githubusercontent.com";
-inline const Domains GITHUB_IMAGES = {"githubusercontent.com", "githubassets.com", "img.shields.io"};
+inline const Domains GITHUB_IMAGES = {"githubusercontent.com", "githubassets.com"};
 
 inline constexpr std::string_view XHS = "xiaohongshu.com";
 inline constexpr std::string_view XHS_WEB = "www.xiaohongshu.com";

@@ -1,0 +1,40 @@
+#include "sites/github/client/token.h"
+
+#include "async/cancellation.h"
+#include "config/hosts.h"
+#include "platform/run_process.h"
+#include "util/environment.h"
+#include "util/text.h"
+
+namespace vemra::github {
+namespace {
+
+constexpr Duration GH_LIMIT = 3s;
+
+std::optional<std::string> as_token(std::string_view bytes) {
+  return is_valid_utf8(bytes) ? non_blank(bytes) : std::nullopt;
+}
+
+std::optional<std::string> token_of_gh() {
+  // It would prefer even a blank variable to its own login.
+  const Command command{.program = "gh",
+                        .arguments = {"auth", "token", "--hostname", std::string(hosts::GITHUB)},
+                        .environment = {{"GH_TOKEN", std::nullopt}, {"GITHUB_TOKEN", std::nullopt}}};
+  try {
+    const ProcessResult result = with_timeout(GH_LIMIT, [&] { return run_process(command); });
+    return result.status.succeeded() ? as_token(result.output) : std::nullopt;
+  } catch (const Error&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> token() {
+  for (const char* variable : {"VEMRA_GITHUB_TOKEN", "GH_TOKEN", "GITHUB_TOKEN"}) {
+    if (auto value = as_token(env_raw(variable).value_or(""))) return value;
+  }
+  return token_of_gh();
+}
+
+}  // namespace vemra::github
