@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "config/hosts.h"
-#include "config/service_urls.h"
+#include "sites/github/adapter.h"
+#include "sites/podcast/adapter.h"
 #include "sites/xhs/adapter.h"
 
 namespace vemra {
@@ -24,10 +25,8 @@ std::vector<NativeSiteAdapter> native_site_adapters() {
       {"linkedin", with_domain("LinkedIn", hosts::LINKEDIN)},
       {"x", with_domain("X", hosts::X)},
       {"weixin", "WeChat Official Account articles via Sogou (微信公众号)"},
-      {"podcast", "Search Chinese and international podcasts and read summaries/transcripts via DorOvaz (no browser)",
-       podcast_base_url().value_or("")},
-      {"github", "Discover GitHub projects, trends, people and discussions via HTTP",
-       fmt::format("https://{}", hosts::GITHUB)},
+      podcast::native_adapter(),
+      github::native_adapter(),
       {"web", "Public Web browser research", "about:blank"},
   };
 }

@@ -13,6 +13,8 @@ void add_codex_login_command(Application& app);
 void add_config_commands(Application& app);
 void add_model_commands(Application& app);
 void add_opener_commands(Application& app);
+// Of GitHub links and podcast episodes.
+void add_preview_commands(Application& app);
 // The version, updates and relaunching.
 void add_program_commands(Application& app);
 // With the browser watcher and the news of background media.
