@@ -3,6 +3,7 @@
 #include "config/hosts.h"
 #include "embedded/github_tools.h"
 #include "sites/common/archive/persist.h"
+#include "sites/common/results.h"
 #include "sites/common/runner.h"
 #include "sites/common/skills/context.h"
 #include "sites/github/client/execute.h"
@@ -16,7 +17,7 @@ constexpr std::string_view TOOL = "github_request";
 
 Json result_of(const Json& input, const ToolContext& context) {
   try {
-    return execute(input, context.tool_dir.value_or(context.run_dir));
+    return execute(input, call_directory(context));
   } catch (const std::exception& failure) {
     return {{"ok", false}, {"reason", "github_request_failed"}, {"message", failure.what()}};
   }
