@@ -38,9 +38,9 @@ std::string unix_nanos(Timestamp time) {
   return std::to_string(std::max<int64_t>(time.time_since_epoch() / 1ns, 0));
 }
 
-void add_notes_attribute(Json::array_t& attributes, const Json& notes) {
+void add_notes_attribute(Json::array_t& attributes, const Json::array_t& notes) {
   if (notes.empty()) return;
-  const std::string text = to_json_text(notes);
+  const std::string text = to_json_text(Json(notes));
   add_attribute(attributes, "vemra.notes",
                 text.size() > MAX_CONTENT_BYTES ? "[notes omitted: over attribute cap]" : text);
 }
