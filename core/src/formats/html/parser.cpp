@@ -1,8 +1,9 @@
 #include <dlfcn.h>
 #include <gumbo.h>
 
+#include <algorithm>
 #include <csetjmp>
-#include <memory_resource>
+#include <cstdlib>
 
 #include "async/cancellation.h"
 #include "formats/html/document.h"
@@ -23,10 +24,16 @@ thread_local std::jmp_buf* way_out_of_gumbo = nullptr;
 // Holds all that Gumbo allocates, so that a jump leaks nothing and its own clean-up, which recurses, is not needed.
 class GumboArena {
  public:
+  GumboArena() = default;
+  GumboArena(const GumboArena&) = delete;
+  ~GumboArena() {
+    while (ring_.next != &ring_) release(nullptr, ring_.next + 1);
+  }
+
   const GumboNode& parse(std::string_view html) {
     GumboOptions options = kGumboDefaultOptions;
     options.allocator = allocate;
-    options.deallocator = [](void*, void*) {};
+    options.deallocator = release;
     options.userdata = this;
     // Each error would keep a copy of the stack of open elements.
     options.max_errors = 0;
@@ -39,15 +46,31 @@ class GumboArena {
   }
 
  private:
+  // Stands before each allocation.
+  struct Link {
+    Link* previous;
+    Link* next;
+  };
+
   static void* allocate(void* self, size_t size) noexcept {
     GumboArena& arena = *static_cast<GumboArena*>(self);
-    arena.bytes_ += size;
+    arena.bytes_ += sizeof(Link) + size;
     const bool check_is_due = ++arena.allocations_ % ALLOCATIONS_BETWEEN_CHECKS == 0;
     if (arena.bytes_ > MAX_PARSE_BYTES || (check_is_due && is_cancelled())) std::longjmp(*way_out_of_gumbo, 1);
-    return arena.memory_.allocate(size, alignof(void*));
+    Link* link = new (::operator new(sizeof(Link) + size)) Link{arena.ring_.previous, &arena.ring_};
+    link->previous->next = link->next->previous = link;
+    return link + 1;
   }
 
-  std::pmr::monotonic_buffer_resource memory_;
+  static void release(void*, void* memory) noexcept {
+    if (!memory) return;
+    Link* link = static_cast<Link*>(memory) - 1;
+    link->previous->next = link->next;
+    link->next->previous = link->previous;
+    ::operator delete(link);
+  }
+
+  Link ring_{&ring_, &ring_};
   size_t bytes_ = 0;
   size_t allocations_ = 0;
 };
@@ -65,7 +88,9 @@ std::string tag_of(const GumboElement& element) {
 
 class Flattener {
  public:
-  explicit Flattener(std::initializer_list<std::string_view> dropped) : dropped_(dropped) {}
+  Flattener(std::initializer_list<std::string_view> dropped, size_t expected_nodes) : dropped_(dropped) {
+    nodes_.reserve(expected_nodes);
+  }
 
   std::vector<HtmlNode> flatten(const GumboNode& root) {
     open_element(root.v.element);
@@ -117,8 +142,10 @@ class Flattener {
 }  // namespace
 
 HtmlDocument::HtmlDocument(std::string_view html, std::initializer_list<std::string_view> dropped) {
+  // A tag and the text after it. Growing the list step by step would cost a good part of the parse.
+  Flattener flattener(dropped, 2 * std::ranges::count(html, '<'));
   GumboArena arena;
-  nodes_ = with_timeout(PARSE_LIMIT, TOO_COMPLEX, [&] { return Flattener(dropped).flatten(arena.parse(html)); });
+  nodes_ = with_timeout(PARSE_LIMIT, TOO_COMPLEX, [&] { return flattener.flatten(arena.parse(html)); });
 }
 
 }  // namespace vemra
