@@ -34,28 +34,31 @@ struct Artifacts : ReadyFrontEnd {
         .output;
   }
 
-  // Gives the number of windows.
-  size_t focus_newest_window() {
+  // Their ids, the newest last.
+  std::vector<std::string> windows() {
     const std::string found = xdotool({"search", "--onlyvisible", "--class", "vemra"});
-    const std::vector<std::string_view> ids = split_lines(found);
-    if (!ids.empty()) xdotool({"windowfocus", std::string(std::ranges::max(ids, {}, parse_number<uint64_t>))});
-    return ids.size();
-  }
-
-  void await_windows(size_t count) {
-    ASSERT_TRUE(eventually([&] { return focus_newest_window() == count; }));
+    std::vector<std::string_view> ids = split_lines(found);
+    std::ranges::sort(ids, {}, parse_number<uint64_t>);
+    return {ids.begin(), ids.end()};
   }
 
   void open_save_dialog() {
-    page.click(".artifact-menu > summary");
+    ASSERT_TRUE(eventually([&] { return windows().size() == 1; }));
+    if (page.count(".artifact-menu[open]") == 0) page.click(".artifact-menu > summary");
     page.click("[data-artifact-save]");
-    await_windows(2);
+    ASSERT_TRUE(eventually([&] { return windows().size() == 2; }));
+    xdotool({"windowfocus", "--sync", windows().back()});
   }
 
-  void save_as(const Path& destination) {
+  // The dialog ignores Save while it examines the name, and while it lists completions, which a click dismisses.
+  void save_as(const Path& destination, const std::function<bool()>& was_taken) {
     open_save_dialog();
+    const std::string dialog = windows().back();
     xdotool({"key", "ctrl+a", "type", destination});
-    xdotool({"key", "Return"});
+    ASSERT_TRUE(eventually([&] {
+      xdotool({"mousemove", "--window", dialog, "5", "5", "click", "1", "key", "alt+s"});
+      return was_taken();
+    }));
   }
 };
 
@@ -145,6 +148,29 @@ TEST_F(Artifacts, ThePanelsWidthSurvivesARestart) {
   page.open_newest_task();
   preview("a.txt");
   EXPECT_EQ(page.evaluate("document.querySelector('.artifact-preview').offsetWidth"), before - 32);
+}
+
+TEST_F(Artifacts, SaveAsGoesThroughTheRealDialogWhichAsksBeforeReplacing) {
+  show_outputs({{"a.txt", "the artifact"}});
+  const Path destination = home() / "copy.txt";
+  write_file(destination, "old");
+
+  // The question is the one window without a title.
+  save_as(destination, [&] { return xdotool({"getwindowname", windows().back()}) == "\n"; });
+  EXPECT_EQ(read_file(destination), "old");
+  xdotool({"key", "alt+r"});
+  page.wait_until_gone(".artifact-menu[open]");
+  EXPECT_EQ(read_file(destination), "the artifact");
+
+  open_save_dialog();
+  xdotool({"key", "alt+c"});
+  page.wait_until_gone(".artifact-menu[open]");
+
+  save_as("/proc/unwritable.txt", [&] { return windows().size() == 1; });
+  page.await_text(".artifact-menu[open] [role=alert]", "could not save the file.");
+
+  open_save_dialog();
+  EXPECT_TRUE(page.quit().succeeded());
 }
 
 TEST_F(Artifacts, TheMenuSaysWhenNothingCanShowTheFile) {
