@@ -10,6 +10,9 @@ namespace vemra {
 namespace {
 
 constexpr Duration KEYSTROKE_PAUSE = 30ms;
+// A move is answered with the page's next frame, which in a background tab may be a second away. A refusal comes at
+// once, and a press makes the browser deliver the move before it.
+constexpr Duration MOVE_PATIENCE = 50ms;
 
 struct MouseEvent {
   std::string_view type;
@@ -49,7 +52,8 @@ void type_line_feed(const PageSession& page) {
 
 void PageSession::click(double x, double y) const {
   perform_action([&] {
-    for (const MouseEvent& event : {MOVE, PRESS, RELEASE}) dispatch_mouse(*this, event, x, y);
+    try_within(MOVE_PATIENCE, [&] { dispatch_mouse(*this, MOVE, x, y); });
+    for (const MouseEvent& event : {PRESS, RELEASE}) dispatch_mouse(*this, event, x, y);
   });
 }
 
