@@ -1,7 +1,6 @@
 #include "sites/xhs/history/history_store.h"
 
 #include <algorithm>
-#include <ranges>
 
 #include "config/paths.h"
 #include "util/json_file.h"
@@ -22,6 +21,22 @@ bool is_history_file(const Json& stored) {
 std::string print_entry(const std::string& note_id, const HistoryEntry& entry) {
   return fmt::format("\n    {}: {}", to_json_text(Json(note_id)),
                      replace_all(to_pretty_json(stored_form(entry)), "\n", "\n    "));
+}
+
+// In pieces, because gathering a long history in one string takes many times as long as writing it.
+void write_entries(const Path& path, const std::map<std::string, std::string>& printed) {
+  constexpr size_t PIECE_BYTES = 64 * 1024;
+  AtomicFile file(path);
+  std::string piece = "{\n  \"notes\": {";
+  std::string_view separator;
+  for (const auto& [note_id, entry] : printed) {
+    piece.append(std::exchange(separator, ",")).append(entry);
+    if (piece.size() < PIECE_BYTES) continue;
+    file.write(piece);
+    piece.clear();
+  }
+  file.write(piece + "\n  }\n}");
+  file.commit();
 }
 
 }  // namespace
@@ -114,7 +129,7 @@ void XhsHistoryStore::save() {
   log_failure("failed to save the note history", [&] {
     if (!file_was_read_ && fs::exists(file_)) keep_aside(file_);
     file_was_read_ = true;
-    write_file(file_, fmt::format("{{\n  \"notes\": {{{}\n  }}\n}}", fmt::join(std::views::values(printed_), ",")));
+    write_entries(file_, printed_);
   });
 }
 

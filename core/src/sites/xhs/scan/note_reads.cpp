@@ -48,8 +48,9 @@ std::optional<HistoryEntry> sufficient_entry(const Scan& scan, std::string_view 
                             .ocr = scan.options.ocr,
                             .transcribe_audio = scan.options.transcribe_audio,
                             .comments = scan.options.num_comments};
-  auto entry = scan.call.history.get(note_id);
-  return entry && entry->entity && entry->satisfies(request) ? entry : std::nullopt;
+  const XhsHistoryStore& history = scan.call.history;
+  return history.is_satisfied_by(note_id, request) && history.has_cached_entity(note_id) ? history.get(note_id)
+                                                                                         : std::nullopt;
 }
 
 Json recorded_skip_entry(const Scan& scan, const XhsNoteCard& card, const HistoryEntry& entry) {

@@ -49,15 +49,14 @@ void attach_top_comments(const XhsPageRuntime& runtime, Json& entity) {
 
 std::optional<Json> answer_from_history(const XhsHistoryStore& history, const std::string& note_id,
                                         const ReadNoteOptions& options) {
-  const auto entry = history.get(note_id);
   const ReadRequest request{options.level, options.include_media,    options.download_media,
                             options.ocr,   options.transcribe_audio, TOP_COMMENTS};
-  if (!entry || !entry->satisfies(request)) return std::nullopt;
+  if (!history.is_satisfied_by(note_id, request)) return std::nullopt;
   return Json{{"ok", true},
               {"skipped", true},
               {"reason", "already_analyzed"},
               {"note_id", note_id},
-              {"history", Json(stored_form(*entry))},
+              {"history", Json(stored_form(*history.get(note_id)))},
               {"requested_level", options.level},
               {"requested_include_media", options.include_media},
               {"requested_download_media", options.download_media}};
