@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "async/sleep.h"
 #include "net/url.h"
 #include "sites/xhs/entities/addresses.h"
 #include "sites/xhs/page/blockers.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr Duration LOAD_TIMEOUT = 60s;
 constexpr Duration PAGE_WAIT = 8s;
+constexpr Duration PROFILE_CONTENT_WAIT = 5s;
 constexpr Duration PAGE_POLL = 300ms;
 
 struct Destination {
@@ -48,6 +50,14 @@ Json open_page(const XhsPageRuntime& runtime, std::string_view path, const Desti
   return failure.is_null() ? await_page(runtime, destination) : failure;
 }
 
+// A profile is known by its address, before anything is drawn. An author without notes costs the whole wait.
+void await_profile_content(const XhsPageRuntime& runtime) {
+  poll_until(PROFILE_CONTENT_WAIT, PAGE_POLL, [&] {
+    return !runtime.expect_array("profileCards").empty() &&
+           non_blank_at(runtime.expect_object("profileInfo"), "display_name");
+  });
+}
+
 }  // namespace
 
 Json open_note_direct(XhsPageRuntime& runtime, std::string_view note_id, std::string_view xsec_token) {
@@ -64,7 +74,9 @@ Json open_note_direct(XhsPageRuntime& runtime, std::string_view note_id, std::st
 Json open_profile(const XhsPageRuntime& runtime, std::string_view author_id) {
   if (author_id.empty()) throw Error("author id is required");
   if (const Json gate = pass_login_gate(runtime); !is_ok(gate)) return gate;
-  return open_page(runtime, "/user/profile/" + percent_encode(author_id), PROFILE_PAGE);
+  Json open = open_page(runtime, "/user/profile/" + percent_encode(author_id), PROFILE_PAGE);
+  if (is_ok(open)) await_profile_content(runtime);
+  return open;
 }
 
 std::string url_if_readable(const XhsPageRuntime& runtime) {
