@@ -12,6 +12,7 @@ import { bindSourcePicker } from "./composer/source_picker";
 import { bindActivityLogs } from "./conversation/activity";
 import { bindConversation } from "./conversation/conversation";
 import { rerender, setPainter } from "./dom/redraw";
+import { bindFeishuDialog } from "./feishu/handlers";
 import { bindModelFields } from "./models/fields";
 import { refreshModels } from "./models/selection";
 import { attempt, invoke, listen, logged } from "./native/bridge";
@@ -44,6 +45,7 @@ function bindControls(): void {
   bindSettingsMenu();
   bindSidebar();
   bindDeleteDialog();
+  bindFeishuDialog();
   bindComposer();
   bindVoiceButton();
   bindSourcePicker();

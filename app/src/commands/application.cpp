@@ -11,8 +11,8 @@ namespace {
 
 constexpr std::array COMMAND_GROUPS = {
     add_account_commands, add_artifact_commands, add_browser_commands, add_codex_login_command,
-    add_config_commands,  add_model_commands,    add_opener_commands,  add_preview_commands,
-    add_program_commands, add_task_commands,     add_voice_commands,
+    add_config_commands,  add_feishu_commands,   add_model_commands,   add_opener_commands,
+    add_preview_commands, add_program_commands,  add_task_commands,    add_voice_commands,
 };
 
 }  // namespace

@@ -4,6 +4,7 @@ import { renderComposer } from "../composer/composer";
 import { on } from "../dom/events";
 import { html, type Html, lazyPart, NOTHING } from "../dom/html";
 import { PULSING_DOT } from "../dom/icons";
+import { renderExportAction } from "../feishu/views";
 import { renderCitedAnswer } from "../notes/citations";
 import { registryRevision } from "../notes/registry";
 import type { AgentTaskSnapshot } from "../native/records";
@@ -59,6 +60,7 @@ function renderTurn(task: Task, turn: Turn): Html {
     ${renderActivity(task, turn)}
     ${answer ? renderAnswer(answer) : failure}
     ${renderTurnArtifacts(task, turn.index)}
+    ${answer && renderExportAction(task.id, turn.index)}
     ${answer ? renderAnswerMeta(snapshot, turn) : failure && renderMetaLine([formatDateTime(snapshot.finished_at)])}
   </div>`;
 }

@@ -1,4 +1,5 @@
 // The commands and events of the native side, with their types.
+import type { FeishuAccount, FeishuChat, FeishuConnectEvent, FeishuDocument, FeishuStatus } from "../feishu/records";
 import type {
   AgentArtifact,
   AgentTaskSnapshot,
@@ -16,6 +17,7 @@ import type {
 
 type OfTask = { taskId: string };
 type OfArtifact = OfTask & { path: string };
+type OfProfile = { profile: string };
 type RunOptions = { language: string; sites: readonly string[] };
 
 interface Commands {
@@ -33,6 +35,18 @@ interface Commands {
   auth_google_login(args: { link: boolean }): AuthSession;
   auth_google_cancel(): null;
   auth_logout(): null;
+
+  feishu_status(args: OfProfile): FeishuStatus;
+  feishu_accounts(): FeishuAccount[];
+  feishu_account_identity(args: OfProfile): Partial<FeishuAccount>;
+  feishu_select_account(args: OfProfile): FeishuStatus;
+  feishu_connect(args: { profile: string | null; newAccount: boolean }): FeishuStatus;
+  feishu_cancel_connect(): null;
+  feishu_disconnect_account(args: OfProfile): null;
+  feishu_list_chats(args: OfProfile): FeishuChat[];
+  feishu_send_task_to_chat(args: OfTask & OfProfile & { content: string; chatId: string }): unknown;
+  feishu_export_task(args: OfTask & OfProfile & { content: string }): FeishuDocument;
+  feishu_report_failure(args: OfTask & { destination: string; stage: string; durationMs: number; error: string }): null;
 
   agent_list_models(): ModelListEntry[];
   agent_save_api_key(args: { provider: string; apiKey: string }): null;
@@ -70,6 +84,7 @@ interface Commands {
 }
 
 interface Events {
+  "feishu:connect": FeishuConnectEvent;
   "cdp:status_changed": BrowserStatus;
   "agent_task:event": TaskEvent;
   "agent_task:notes_updated": { run_dir: string; note_id: string };

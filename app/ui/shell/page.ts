@@ -12,6 +12,7 @@ import { classes, guarded, html, type Html } from "../dom/html";
 import { icon } from "../dom/icons";
 import { patchChildren, patchElement } from "../dom/patch";
 import { type Painter, rerender } from "../dom/redraw";
+import { renderFeishuDialog } from "../feishu/views";
 import { syncNoteViews } from "../notes/handlers";
 import { renderSettingsMenu } from "../settings/menu";
 import { renderDeleteDialog } from "../sidebar/delete_dialog";
@@ -42,7 +43,7 @@ function renderWorkspace(): Html {
 }
 
 function renderWorkspaceOverlays(): Html {
-  return html`<div class="workspace-overlay-root">${renderDeleteDialog()}</div>`;
+  return html`<div class="workspace-overlay-root">${renderDeleteDialog()}${renderFeishuDialog()}</div>`;
 }
 
 function renderPage(): Html {

@@ -11,6 +11,7 @@ void add_artifact_commands(Application& app);
 void add_browser_commands(Application& app);
 void add_codex_login_command(Application& app);
 void add_config_commands(Application& app);
+void add_feishu_commands(Application& app);
 void add_model_commands(Application& app);
 void add_opener_commands(Application& app);
 // Of GitHub links and podcast episodes.
