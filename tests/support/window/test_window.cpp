@@ -4,11 +4,11 @@
 
 #include <csignal>
 
+#include "platform/run_process.h"
 #include "support/expectations.h"
 #include "support/window/process_tree.h"
 #include "support/window/virtual_display.h"
 #include "support/window/web_driver.h"
-#include "util/encoding.h"
 #include "util/error.h"
 #include "util/files.h"
 
@@ -173,8 +173,10 @@ void TestWindow::reload() {
   parts_->driver->post("/refresh");
 }
 
+// Taken from the display: the driver's own screenshot waits for a repaint, which a still page never makes.
 void TestWindow::save_screenshot(const Path& png) {
-  write_file(png, base64_decode(parts_->driver->get("/screenshot").get<std::string>()).value());
+  const Command grab{.program = "ffmpeg", .arguments = {"-y", "-f", "x11grab", "-i", display(), "-frames:v", "1", png}};
+  EXPECT_TRUE(run_process(grab).status.succeeded());
 }
 
 ExitStatus TestWindow::quit() {

@@ -16,7 +16,9 @@ FeishuStatus status_from(const std::string& profile, const CliOutput& run) {
   FeishuStatus status{.identity = find_string(reply, "identity").value_or("none"),
                       .profile = profile,
                       .user_name = find_string(reply, "userName")};
-  status.configured = !run.mentions({fmt::format("profile \"{}\" not found", profile), "not configured",
+  // Inside a JSON message the quotation marks are escaped.
+  status.configured = !run.mentions({fmt::format(R"(profile "{}" not found)", profile),
+                                     fmt::format(R"(profile \"{}\" not found)", profile), "not configured",
                                      "no active profile", "configuration file not found"});
   status.connected = run.success() && status.identity == "user";
   if (!status.connected) status.message = cli_error_details(run).message;

@@ -12,7 +12,6 @@ class FeishuDialog : public testing::Test {
     store_finished_task("See [this](note:dy:1).");
     window.emplace().open_newest_task();
   }
-  void shot(const std::string& name) { window->save_screenshot("/tmp/feishu-" + name + ".png"); }
 
   TlsServer server;
   FeishuService service{server};
@@ -22,14 +21,12 @@ class FeishuDialog : public testing::Test {
 TEST_F(FeishuDialog, LeadsFromAMissingToolToADocument) {
   window->click("[data-feishu-export]");
   window->await_text(".feishu-error", "未找到 lark-cli");
-  shot("error");
   service.install_tool();
   window->click("[data-feishu-retry]");
   window->click("[data-feishu-destination]");
   ASSERT_TRUE(eventually([&] { return window->opened().size() == 1; }));
   service.confirm_app();
   ASSERT_TRUE(eventually([&] { return window->opened().size() == 2; }));
-  shot("connecting");
 
   // The document is made although the browser then fails, and is not made again.
   install_script("xdg-open", "exit 3");
@@ -41,7 +38,6 @@ TEST_F(FeishuDialog, LeadsFromAMissingToolToADocument) {
   EXPECT_EQ(std::distance(fs::directory_iterator(home() / "run"), {}), 1);
   window->await_text("#feishu-chat-select option", "<i>研究组</i>");
   window->await_text("#feishu-account-select option", "<b>vemra</b>");
-  shot("ready");
 }
 
 TEST_F(FeishuDialog, SendsOnceDespiteClosingAndADoubleClickAndRemembersTheChat) {
@@ -67,12 +63,9 @@ TEST_F(FeishuDialog, SendsOnceDespiteClosingAndADoubleClickAndRemembersTheChat) 
   window->run(R"(localStorage.setItem("vemra-language", "en");)");
   window->restart();
   window->open_newest_task();
-  shot("button");
   window->click("[data-feishu-export]");
   window->wait_until(R"(document.querySelector("#feishu-chat-select")?.value === "oc_2")");
-  shot("en");
   window->click("[data-feishu-disconnect]");
-  shot("confirm");
   window->click("[data-feishu-disconnect-confirm]");
   window->await_text("#feishu-account-select option", "no account connected");
 }
