@@ -1,4 +1,5 @@
 #include "agent/notes/note_archive.h"
+#include "cdp/connection/cdp.h"
 #include "sites/xhs/history/history_store.h"
 #include "support/application/test_application.h"
 #include "support/chromium.h"
@@ -29,6 +30,13 @@ struct XhsTasks : testing::Test {
   }
   static bool reaches(TestApplication& app, const Json& task, const char* status) {
     return eventually([&] { return ask(app, "agent_task_get", task)["status"] == status; }, 120s);
+  }
+
+  static void choose_site(FrontEnd& page) {
+    page.run(
+        R"(localStorage.setItem("vemra-language", "en"); localStorage.setItem("vemra-research-sources", '["xhs"]');)");
+    page.invoke("cdp_connect");
+    page.reload();
   }
 
   std::string card(size_t index) const { return fmt::format(".note-card[data-note-open='{}']", site.note(index).id); }
@@ -89,10 +97,7 @@ TEST_F(XhsTasks, TheWindowShowsTheNotesOfASearchAndPlaysAVideoOnceItHasArrived) 
   const Json filters = {{"publish_time", "半年内"}, {"search_scope", "未看过"}};
   model.script({call_tool("search", {{"query", "咖啡"}, {"num_notes", 5}, {"filters", filters}}), say("Five notes.")});
   FrontEnd page;
-  page.run(
-      R"(localStorage.setItem("vemra-language", "en"); localStorage.setItem("vemra-research-sources", '["xhs"]');)");
-  page.invoke("cdp_connect");
-  page.reload();
+  choose_site(page);
   page.ask("coffee");
   page.wait_until(
       "[...document.querySelectorAll('.act-row__text')].some((row) => /[1-5]\\s*\\/\\s*5/.test(row.textContent))",
@@ -113,6 +118,38 @@ TEST_F(XhsTasks, TheWindowShowsTheNotesOfASearchAndPlaysAVideoOnceItHasArrived) 
   page.wait_for(card(2) + " .note-media__failed");
   page.click(card(1) + " [data-note-play]");
   page.wait_until("document.querySelector('.note-media__video')?.currentTime > 0");
+}
+
+TEST_F(XhsTasks, ACommentFromTheWindowIsPostedOnceAndAnotherTaskReplaysIt) {
+  site.set({.composer = SiteComposer::Works});
+  const Json comment = {{"note", site.note(0).url()}, {"text", "这杯真不错 😀\n下次还来"}};
+  model.script({call_tool("comment", comment), say("Posted."), call_tool("comment", comment), say("Posted before.")});
+  FrontEnd page;
+  choose_site(page);
+  page.ask("comment on it");
+  page.await_status("completed");
+  page.invoke("agent_task_start", {{"task", "comment on it again"}, {"sites", {"xhs"}}});
+
+  EXPECT_THAT(model.await_call(3).last_result(), HasSubstr("idempotent_replay"));
+  ASSERT_EQ(site.submitted_comments().size(), 1);
+  EXPECT_EQ(site.submitted_comments()[0].text, comment["text"]);
+  for (const SiteInput& input : site.input()) EXPECT_TRUE(input.trusted) << input.target;
+}
+
+TEST_F(XhsTasks, ACommentWhoseConnectionIsCutAfterTheClickIsReconciledByTheRetry) {
+  site.set({.composer = SiteComposer::SwallowsComments});
+  model.script({call_tool("comment", {{"note", site.note(0).url()}, {"text", "好喝"}}), say("done")});
+  TestApplication app;
+  const Json task = start(app, "comment on it");
+  ASSERT_TRUE(eventually([&] { return !site.submitted_comments().empty(); }, 120s));
+  const SiteComment sent = site.submitted_comments()[0];
+  site.edit_note(0, [&](SiteNote& note) { note.comments.push_back(sent); });
+
+  app->runtime.cdp()->browser_client()->close();
+
+  ASSERT_TRUE(reaches(app, task, "completed"));
+  EXPECT_EQ(parse_json(model.calls()[1].last_result())["status"], "reconciled");
+  EXPECT_EQ(site.submitted_comments().size(), 1);
 }
 
 }  // namespace

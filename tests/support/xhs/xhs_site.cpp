@@ -105,6 +105,11 @@ std::vector<std::string> XhsSite::loaded_pages() const {
   return loaded_pages_;
 }
 
+std::vector<SiteComment> XhsSite::submitted_comments() const {
+  const std::lock_guard lock(mutex_);
+  return submitted_comments_;
+}
+
 void XhsSite::answer(const Request& request, Response& response) {
   if (request.host.starts_with("sns-video")) return send_video(request, response);
   if (request.host.ends_with(".xhscdn.com")) return response.send(200, picture_at(request.path), "image/png");
@@ -155,6 +160,7 @@ Json XhsSite::answer_api(std::string_view name, const Json& request) {
     return {{"blocked", block_page(switches_.block)}};
   if (name == "note") return {{"note", note}};
   if (name == "session") return session();
+  if (name == "post_comment") return take_comment(request);
   if (name == "feed") return feed(request);
   if (name == "user") return {{"user", user_named(text_at(request, "id"))}};
   if (name == "albums") return {{"albums", album_states()}};
@@ -171,6 +177,9 @@ Json XhsSite::session() const {
           {"missing_filter_group", switches_.missing_filter_group},
           {"ignores_escape", switches_.ignores_escape},
           {"state_lacks_open_note", switches_.state_lacks_open_note},
+          {"has_composer", switches_.composer != SiteComposer::Absent},
+          {"covers_send_button", switches_.composer == SiteComposer::Covered},
+          {"comment_draft", switches_.composer == SiteComposer::HoldsDraft ? "写了一半" : ""},
           {"card_opens", card_opens}};
 }
 
@@ -189,6 +198,15 @@ Json XhsSite::open_note(const Json& request) {
   ++notes_asked_for_;
   const SiteNote* note = find_note(requested_notes_.emplace_back(text_at(request, "id")));
   return note && note->token == text_at(request, "token") ? detail_state(*note) : Json();
+}
+
+Json XhsSite::take_comment(const Json& request) {
+  const SiteComment comment{fmt::format("c0{:022x}", submitted_comments_.size()), XHS_VIEWER, request.at("text"), "0"};
+  submitted_comments_.push_back(comment);
+  if (switches_.composer == SiteComposer::SwallowsComments) return Json::object();
+  std::vector<SiteComment>& comments = std::ranges::find(notes_, text_at(request, "id"), &SiteNote::id)->comments;
+  comments.insert(comments.begin(), comment);
+  return {{"comment", comment_state(comment)}};
 }
 
 const SiteNote* XhsSite::find_note(std::string_view id) const {

@@ -15,6 +15,15 @@ namespace vemra::test {
 
 enum class SearchSubmit { Works, IgnoresEnter, LandsOnAiAnswer };
 enum class SiteBlock { RateLimit, SecurityCheck };
+enum class SiteComposer {
+  Absent,
+  Works,
+  // Something lies over its send button.
+  Covered,
+  HoldsDraft,
+  // The site takes a comment and never shows it.
+  SwallowsComments,
+};
 
 // A page reads these as it loads, except that an open one notices a sign-in, and that every note request meets the
 // rest.
@@ -32,6 +41,7 @@ struct XhsSwitches {
   std::map<std::string, std::string> card_opens;
   // The page state keeps an earlier note's record and never gets that of the open one.
   bool state_lacks_open_note = false;
+  SiteComposer composer = SiteComposer::Absent;
 };
 
 // A click or a key that reached the page.
@@ -39,7 +49,8 @@ struct SiteInput {
   // "click" or "key"
   std::string type;
   // For a key, its name. For a click, what it landed on: "search-input", "search-submit", "filter:最新",
-  // "filter-close", "filter-reset", "card:ID", "close", "show-more", "me", "tab:收藏", "album:ID", or "".
+  // "filter-close", "filter-reset", "card:ID", "close", "show-more", "me", "tab:收藏", "album:ID", "composer", "send",
+  // or "".
   std::string target;
   bool trusted = false;
 };
@@ -71,6 +82,8 @@ class XhsSite {
   std::vector<std::string> requested_notes() const;
   // The paths of the documents that were loaded. Clicks load none.
   std::vector<std::string> loaded_pages() const;
+  // Every comment that was sent, shown or not. Two that are alike are two.
+  std::vector<SiteComment> submitted_comments() const;
 
  private:
   void answer(const Request& request, Response& response);
@@ -82,6 +95,7 @@ class XhsSite {
   Json session() const;
   Json feed(const Json& request) const;
   Json open_note(const Json& request);
+  Json take_comment(const Json& request);
   const SiteNote* find_note(std::string_view id) const;
 
   mutable std::mutex mutex_;
@@ -95,6 +109,7 @@ class XhsSite {
   std::multimap<double, SiteInput> input_;
   std::vector<std::string> requested_notes_;
   std::vector<std::string> loaded_pages_;
+  std::vector<SiteComment> submitted_comments_;
   Hosting hosting_;
 };
 

@@ -1,5 +1,7 @@
 #include "cdp/page/page_session.h"
 
+#include <algorithm>
+
 #include "cdp/connection/cdp.h"
 #include "cdp/connection/page_session_manager.h"
 #include "cdp/page/script_text.h"
@@ -37,7 +39,11 @@ bool PageSession::transport_closed() const {
 std::string PageSession::browser_context_id() const {
   const PageConnection current = connection();
   const Json reply = current.client->execute("Target.getTargetInfo", {{"targetId", current.target_id}});
-  return as_string(member(reply, "targetInfo", "browserContextId")).value_or("default");
+  const Json& id = member(reply, "targetInfo", "browserContextId");
+  // The ordinary context is not among these, and gets a new id at every launch.
+  const Json created = current.client->execute("Target.getBrowserContexts", Json::object());
+  const Json::array_t& ids = array_at(created, "browserContextIds");
+  return std::find(ids.begin(), ids.end(), id) == ids.end() ? "default" : id.get<std::string>();
 }
 
 void PageSession::replace_connection(PageSession& replacement) {

@@ -12,7 +12,7 @@ function commentItem({ id, userInfo, content, likeCount, pinned }: Data, note: D
   </div>`);
 }
 
-function thread(comment: Data, note: Data): HTMLElement {
+export function thread(comment: Data, note: Data): HTMLElement {
   const parent = element(
     `<div class="parent-comment" data-comment-id="${comment.id}"><div class="reply-container"></div></div>`,
   );

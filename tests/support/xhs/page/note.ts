@@ -1,5 +1,6 @@
 import { api, element, escaped, find, onClick, session, state, type Data } from "./app";
 import { showComments } from "./comments";
+import { composer } from "./composer";
 
 /** As the site does, in the browser's own time zone. */
 function dateBar({ time, ipLocation }: Data): string {
@@ -41,6 +42,7 @@ function noteContainer(note: Data): HTMLElement {
     </div>
   </div>`);
   showComments(find(container, ".note-scroller"), note);
+  if (session.has_composer) find(container, ".engage-bar").before(composer(container, note));
   return container;
 }
 

@@ -89,6 +89,9 @@ void require_non_blank(std::string_view text, std::string_view name);
 std::string stable_action_id(std::string_view key);
 void validate_action_id(std::string_view action_id);
 
+// RFC 3339, with no more digits of a second than the time needs. Without an offset it ends in "Z".
+std::string exact_time_text(Timestamp time, std::optional<std::chrono::minutes> offset = std::nullopt);
+
 // The file's form, and the value for a tool's result.
 void to_json(OrderedJson& json, const ActionReceipt& receipt);
 void to_json(Json& json, const ActionReceipt& receipt);

@@ -18,13 +18,6 @@ constexpr std::string_view STATUS_NAMES[] = {"draft",     "prepared",       "com
 constexpr std::string_view STATUS_DISPLAY_NAMES[] = {"Draft",     "Prepared",      "Committing",
                                                      "Committed", "CommitUnknown", "Reconciled"};
 
-// With as few groups of three digits as hold the fraction exactly.
-std::string timestamp_text(Timestamp time) {
-  int digits = 9;
-  for (auto ticks = time.time_since_epoch().count(); digits > 0 && ticks % 1000 == 0; ticks /= 1000) digits -= 3;
-  return format_rfc3339(time, {.fraction_digits = digits});
-}
-
 Timestamp required_time(const Json& object, std::string_view key) {
   if (const auto time = parse_rfc3339(required_text(object, key))) return *time;
   throw Error("field `{}` must be an RFC 3339 time", key);
@@ -65,6 +58,12 @@ void read_commit_evidence(const Json& stored, ActionReceipt& receipt) {
 
 }  // namespace
 
+std::string exact_time_text(Timestamp time, std::optional<std::chrono::minutes> offset) {
+  int digits = 9;
+  for (auto ticks = time.time_since_epoch().count(); digits > 0 && ticks % 1000 == 0; ticks /= 1000) digits -= 3;
+  return format_rfc3339(time, {.fraction_digits = digits, .offset = offset});
+}
+
 std::string_view to_string(SocialActionStatus status) {
   return STATUS_NAMES[static_cast<size_t>(status)];
 }
@@ -85,13 +84,13 @@ void to_json(OrderedJson& json, const ActionReceipt& receipt) {
       {"target", {{"id", receipt.target.id}, {"url", receipt.target.url}}},
       {"actor", {{"id", receipt.actor.id}, {"display_name", receipt.actor.display_name}}},
       {"preview", preview},
-      {"created_at", timestamp_text(receipt.created_at)},
-      {"expires_at", timestamp_text(receipt.expires_at)},
+      {"created_at", exact_time_text(receipt.created_at)},
+      {"expires_at", exact_time_text(receipt.expires_at)},
       {"status", to_string(receipt.status)},
   };
-  if (receipt.commit_started_at) json["commit_started_at"] = timestamp_text(*receipt.commit_started_at);
+  if (receipt.commit_started_at) json["commit_started_at"] = exact_time_text(*receipt.commit_started_at);
   if (receipt.precommit_target_ids) json["precommit_target_ids"] = *receipt.precommit_target_ids;
-  if (receipt.committed_at) json["committed_at"] = timestamp_text(*receipt.committed_at);
+  if (receipt.committed_at) json["committed_at"] = exact_time_text(*receipt.committed_at);
   if (receipt.reconciled_committed) json["reconciled_committed"] = *receipt.reconciled_committed;
   if (receipt.reconciled_target_id) json["reconciled_target_id"] = *receipt.reconciled_target_id;
 }

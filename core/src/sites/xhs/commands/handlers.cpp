@@ -10,6 +10,7 @@
 #include "sites/xhs/page/blockers.h"
 #include "sites/xhs/page/navigation.h"
 #include "sites/xhs/page/note_overlay.h"
+#include "sites/xhs/publish/publish.h"
 #include "sites/xhs/scan/options.h"
 #include "sites/xhs/tools/tool_sets.h"
 #include "util/log.h"
@@ -68,11 +69,25 @@ Json parse_locator(const std::string& entry) {
   return {{"note_id", trim(note_id)}, {"xsec_token", trim(token)}};
 }
 
+Json run_unrecorded(std::string_view command, const SharedPage& page, const CommandOptions& options,
+                    const std::function<Json()>& work) {
+  const Path run_dir = make_run_dir(fmt::format("{}_{}", SITE_ID, replace_all(command, "-", "_")));
+  return {{"command", command},
+          {"data", with_snapshot_recording(*page, run_dir, options.snapshots, work)},
+          {"run_dir", run_dir}};
+}
+
 Json run_album_command(std::string_view command, const SharedPage& page, const CommandOptions& options,
                        const std::function<Json(const XhsPageRuntime&)>& read) {
-  const Path run_dir = make_run_dir(fmt::format("{}_{}", SITE_ID, command));
-  Json data = with_snapshot_recording(*page, run_dir, options.snapshots, [&] { return read(XhsPageRuntime(*page)); });
-  return {{"command", command}, {"data", annotate_remote_login_gate(*page, std::move(data))}, {"run_dir", run_dir}};
+  return run_unrecorded(command, page, options,
+                        [&] { return annotate_remote_login_gate(*page, read(XhsPageRuntime(*page))); });
+}
+
+std::vector<std::string> media_paths(const Json& arguments) {
+  const Json& media = member(arguments, "media");
+  if (!media.is_array()) throw Error("missing required argument: media");
+  if (!std::ranges::all_of(media, &Json::is_string)) throw Error("media paths must be strings");
+  return media;
 }
 
 }  // namespace
@@ -109,6 +124,26 @@ Json run_album(const SharedPage& page, const Json& arguments, const CommandOptio
   return run_album_command("album", page, options, [&](const XhsPageRuntime& runtime) {
     return collect_favorite_album(runtime, name, note_limit(arguments));
   });
+}
+
+Json run_comment(const SharedPage& page, const Json& arguments, const CommandOptions& options) {
+  return run_xhs_tool_command({.command = "comment", .tool = "comment"}, page, arguments, options);
+}
+
+Json run_prepare_publish(const SharedPage& page, const Json& arguments, const CommandOptions& options) {
+  const std::vector<std::string> media = media_paths(arguments);
+  const PublishRequest request{required_string(arguments, "title"), required_string(arguments, "text"), media};
+  return run_unrecorded("prepare-publish", page, options, [&] { return prepare_publish(*page, request); });
+}
+
+Json run_commit_action(const SharedPage& page, const Json& arguments, const CommandOptions& options) {
+  const std::string action_id = required_string(arguments, "action_id");
+  return run_unrecorded("commit-action", page, options, [&] { return commit_action(*page, action_id); });
+}
+
+Json run_reconcile_action(const SharedPage& page, const Json& arguments, const CommandOptions& options) {
+  const std::string action_id = required_string(arguments, "action_id");
+  return run_unrecorded("reconcile-action", page, options, [&] { return reconcile_action(*page, action_id); });
 }
 
 Json run_xhs_tool_command(ToolCommand command, const SharedPage& page, const Json& input,

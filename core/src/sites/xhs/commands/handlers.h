@@ -9,9 +9,9 @@ namespace vemra::xhs {
 using CommandHandler = Json(const SharedPage& page, const Json& arguments, const CommandOptions& options);
 
 // Recorded runs, which give {command, data, input, run_dir}.
-CommandHandler run_get_notes, run_search, run_author_scan;
-// These leave nothing but snapshots, and give {command, data, run_dir}.
-CommandHandler run_albums, run_album;
+CommandHandler run_get_notes, run_search, run_author_scan, run_comment;
+// These leave nothing in the run directory but snapshots, and give {command, data, run_dir}.
+CommandHandler run_albums, run_album, run_prepare_publish, run_commit_action, run_reconcile_action;
 
 // Runs a tool of the full set as a recorded run. The command's `site` is filled in.
 Json run_xhs_tool_command(ToolCommand command, const SharedPage& page, const Json& input,

@@ -42,6 +42,9 @@ constexpr CommandArg CARD_TRANSCRIPTION = transcribe_audio(
     "Download the file of each opened video note and transcribe its audio, with the cloud speech recognition of the "
     "signed-in account, else locally with the Whisper small model. Ignored with --preview.");
 
+constexpr CommandArg ACTION_ID{"action-id", "action_id", "ACTION_ID", "Action id returned by prepare-publish.",
+                               Text,        true};
+
 SiteCommand get_notes_command() {
   return {"get-notes",
           "get_notes",
@@ -124,11 +127,55 @@ SiteCommand album_command() {
           run_album};
 }
 
+SiteCommand comment_command() {
+  return {
+      "comment",
+      "comment",
+      "Comment on one Xiaohongshu note using verified pointer and keyboard events.",
+      {
+          positional("note", "NOTE_URL", "Complete Xiaohongshu note URL (preserve xsec_token when present)."),
+          {"text", "text", "TEXT", "Exact comment text. The command refuses to replace an existing draft.", Text, true},
+          {"wait-seconds", "wait_seconds", "SECONDS",
+           "Maximum wait for hydration and post-submit reconciliation. Defaults to 30.", Number},
+      },
+      run_comment};
+}
+
+SiteCommand prepare_publish_command() {
+  return {"prepare-publish",
+          "prepare_publish",
+          "Upload images and fill a Xiaohongshu note, then persist a receipt without publishing it.",
+          {
+              {"media", "media", "IMAGE_PATH", "Local JPG, JPEG, PNG, or WebP image (repeatable, 1-18).", List, true},
+              {"title", "title", "TITLE", "Note title (1-20 characters).", Text, true},
+              {"text", "text", "TEXT", "Note body (1-1000 characters).", Text, true},
+          },
+          run_prepare_publish};
+}
+
+SiteCommand commit_action_command() {
+  return {"commit-action",
+          "commit_action",
+          "Verify a prepared XHS note and click the final publish control exactly once.",
+          {ACTION_ID},
+          run_commit_action};
+}
+
+SiteCommand reconcile_action_command() {
+  return {"reconcile-action",
+          "reconcile_action",
+          "Read the XHS note manager to resolve a committed or commit-unknown publish action.",
+          {ACTION_ID},
+          run_reconcile_action};
+}
+
 }  // namespace
 
 std::span<const SiteCommand> xhs_commands() {
-  static const SiteCommand commands[] = {get_notes_command(), search_command(), author_command(), albums_command(),
-                                         album_command()};
+  static const SiteCommand commands[] = {
+      get_notes_command(),       search_command(),        author_command(),
+      albums_command(),          album_command(),         comment_command(),
+      prepare_publish_command(), commit_action_command(), reconcile_action_command()};
   return commands;
 }
 

@@ -1,5 +1,7 @@
 #include "sites/xhs/tools/tool_sets.h"
 
+#include <algorithm>
+
 #include "embedded/xhs_tools.h"
 #include "sites/common/results.h"
 #include "sites/xhs/page/filters.h"
@@ -17,14 +19,12 @@ Json effective_search_input(Json input, ScanSwitches switches) {
 struct ToolRow {
   std::string_view name;
   ToolBody* body;
-  // Whether it needs nothing of the page that the tab shows, and so belongs to the default set.
-  bool macro = false;
   bool takes_filters = false;
   Json (*effective_input)(Json, ScanSwitches) = nullptr;
 };
 
 constexpr ToolRow TOOLS[] = {
-    {.name = "get_notes", .body = get_notes_tool, .macro = true, .effective_input = effective_macro_input},
+    {.name = "get_notes", .body = get_notes_tool, .effective_input = effective_macro_input},
     {.name = "extract_search_cards", .body = extract_search_cards_tool},
     {.name = "reset_search_filters", .body = reset_search_filters_tool},
     {.name = "apply_search_filters", .body = apply_search_filters_tool, .takes_filters = true},
@@ -33,21 +33,22 @@ constexpr ToolRow TOOLS[] = {
     {.name = "read_note", .body = read_note_tool},
     {.name = "extract_note", .body = extract_note_tool},
     {.name = "extract_comments", .body = extract_comments_tool},
+    {.name = "comment", .body = comment_tool},
     {.name = "scroll_in_note", .body = scroll_in_note_tool},
     {.name = "collect_carousel_images", .body = collect_carousel_images_tool},
     {.name = "extract_profile", .body = extract_profile_tool},
-    {.name = "search",
-     .body = search_tool,
-     .macro = true,
-     .takes_filters = true,
-     .effective_input = effective_search_input},
-    {.name = "author_scan", .body = author_scan_tool, .macro = true, .effective_input = effective_macro_input},
-    {.name = "album", .body = album_tool, .macro = true},
-    {.name = "albums", .body = albums_tool, .macro = true},
-    {.name = "wait_for_login", .body = wait_for_login_tool, .macro = true},
-    {.name = "wait_for_rate_limit", .body = wait_for_rate_limit_tool, .macro = true},
+    {.name = "search", .body = search_tool, .takes_filters = true, .effective_input = effective_search_input},
+    {.name = "author_scan", .body = author_scan_tool, .effective_input = effective_macro_input},
+    {.name = "album", .body = album_tool},
+    {.name = "albums", .body = albums_tool},
+    {.name = "wait_for_login", .body = wait_for_login_tool},
+    {.name = "wait_for_rate_limit", .body = wait_for_rate_limit_tool},
     {.name = "page_state", .body = page_state_tool},
 };
+
+// Those that need nothing of the page that the tab shows.
+constexpr std::string_view DEFAULT_SET[] = {"get_notes", "search",  "author_scan",    "album",
+                                            "albums",    "comment", "wait_for_login", "wait_for_rate_limit"};
 
 Json search_filters_schema() {
   Json schema = {{"type", "object"},
@@ -85,8 +86,9 @@ Tools xhs_tools_with_llm_provider(const SharedPage& page, const SharedBackend& b
 
 Tools xhs_macro_tools_with_llm_provider(const SharedPage& page, const SharedBackend& backend) {
   Tools tools;
-  for (const ToolRow& row : TOOLS) {
-    if (row.macro) tools.push_back(build_tool(row, page, backend, {.background_media = true, .always_ocr = true}));
+  for (const std::string_view name : DEFAULT_SET) {
+    const ToolRow& row = *std::ranges::find(TOOLS, name, &ToolRow::name);
+    tools.push_back(build_tool(row, page, backend, {.background_media = true, .always_ocr = true}));
   }
   return tools;
 }

@@ -11,6 +11,9 @@ using ToolBody = Json(const XhsCall& call);
 // The scans, which read many notes and archive them.
 ToolBody search_tool, author_scan_tool, get_notes_tool;
 
+// The one write; see comment/.
+ToolBody comment_tool;
+
 ToolBody albums_tool, album_tool;
 ToolBody wait_for_login_tool, wait_for_rate_limit_tool;
 
