@@ -105,6 +105,7 @@ TEST_F(XhsTasks, TheWindowShowsTheNotesOfASearchAndPlaysAVideoOnceItHasArrived) 
   page.wait_until("document.querySelector('.task-row-glyph-completed') !== null", 120s);
   for (const SiteInput& input : site.input()) EXPECT_TRUE(input.trusted || input.target == "show-more") << input.target;
 
+  page.await_text(".conv-answer", "Five notes.");
   page.click(".social-materials__summary");
   EXPECT_EQ(page.count(".social-materials .note-card"), 5);
   page.click(card(0) + " .note-card__title");

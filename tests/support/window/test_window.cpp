@@ -127,7 +127,11 @@ std::string TestWindow::element(std::string_view selector) {
 
 void TestWindow::click(std::string_view selector) {
   wait_for(selector);
-  retry_while_page_changes([&] { parts_->driver->post(fmt::format("/element/{}/click", element(selector))); });
+  retry_while_page_changes([&] {
+    // The driver does not scroll to an element of which it sees a part, and then finds its middle covered.
+    run("document.querySelector(args).scrollIntoView({block: 'nearest', inline: 'nearest'});", selector);
+    parts_->driver->post(fmt::format("/element/{}/click", element(selector)));
+  });
 }
 
 void TestWindow::type(std::string_view selector, std::string_view text) {
