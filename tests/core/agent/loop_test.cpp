@@ -209,6 +209,17 @@ TEST_F(Loop, RetriesOnceAfterARecoveryAndThenSkipsTheRest) {
   }
 }
 
+TEST_F(Loop, NeverRepeatsABrowserScript) {
+  int runs = 0;
+  agent.tools = {test_tool("browser_script",
+                           [&](const Json&, const ToolContext&) { return ToolResult::text(std::to_string(++runs)); })};
+  agent.options.recovery = [](auto, bool) { return RecoveryOutcome{RecoveryOutcome::Kind::Recovered}; };
+  model.script({call_tool("browser_script"), say("Done.")});
+
+  EXPECT_FALSE(agent.run().degraded_reason);
+  EXPECT_EQ(runs, 1);
+}
+
 TEST_F(Loop, GoesOnWhenTheRetrySucceeds) {
   int runs = 0;
   agent.tools = {

@@ -69,6 +69,8 @@ CallOutcome dispatch_with_recovery(AgentRun& run, const ToolCallId& id, const Js
     if (recovery.kind == NotNeeded) return outcome;
     if (recovery.kind == Failed)
       return degrade(run, std::move(outcome.result), "Browser tools are unavailable", recovery.reason);
+    // Its program may already have clicked a send button.
+    if (id.name == "browser_script") return outcome;
     if (retried) {
       return degrade(run, std::move(outcome.result), "Tool execution stopped",
                      id.name + " still requires recovery after its single retry");
