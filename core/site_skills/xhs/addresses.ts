@@ -1,4 +1,4 @@
-import { absUrl, captured } from "../shared/values";
+import { absUrl, captured } from "../common/values";
 
 const WEB_ORIGIN = "https://www.xiaohongshu.com";
 

@@ -1,4 +1,4 @@
-import { anyVisible, text, visibleElements } from "../shared/dom";
+import { anyVisible, text, visibleElements } from "../common/dom";
 
 export const loginWallVisible = (): boolean =>
   anyVisible(".login-container, .reds-modal.login-modal, .login-modal") ||

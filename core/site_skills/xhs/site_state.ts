@@ -1,5 +1,5 @@
 // The site's own page state, which has what the rendered page leaves out: exact times, tokens and streams.
-import { guarded, isObject, type PageData } from "../shared/values";
+import { guarded, isObject, type PageData } from "../common/values";
 
 /** The value inside a reactive holder. */
 export function unwrapStateValue(value: PageData): PageData {

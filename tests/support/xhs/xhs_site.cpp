@@ -177,6 +177,7 @@ Json XhsSite::session() const {
           {"missing_filter_group", switches_.missing_filter_group},
           {"ignores_escape", switches_.ignores_escape},
           {"state_lacks_open_note", switches_.state_lacks_open_note},
+          {"redesigned_cards", switches_.redesigned_cards},
           {"has_composer", switches_.composer != SiteComposer::Absent},
           {"covers_send_button", switches_.composer == SiteComposer::Covered},
           {"comment_draft", switches_.composer == SiteComposer::HoldsDraft ? "写了一半" : ""},

@@ -41,6 +41,8 @@ struct XhsSwitches {
   std::map<std::string, std::string> card_opens;
   // The page state keeps an earlier note's record and never gets that of the open one.
   bool state_lacks_open_note = false;
+  // Cards have a markup that the page script does not know.
+  bool redesigned_cards = false;
   SiteComposer composer = SiteComposer::Absent;
 };
 

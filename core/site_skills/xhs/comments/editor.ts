@@ -1,8 +1,8 @@
 // What writing a comment must know before each step. Nothing here focuses, types or clicks, and every ambiguity is a
 // failure.
-import { $$, editableText, firstChars, isDisabled, norm, normText, visibleElements } from "../../shared/dom";
-import { elementCenter, ownedClickPoint } from "../../shared/geometry";
-import { absUrl, distinct, percentDecoded, sole } from "../../shared/values";
+import { $$, editableText, firstChars, isDisabled, norm, normText, visibleElements } from "../../common/dom";
+import { elementCenter, ownedClickPoint } from "../../common/geometry";
+import { absUrl, distinct, percentDecoded, sole } from "../../common/values";
 import { extractNoteIdFromUrl, profileIdFromUrl } from "../addresses";
 import { getNoteRoot, type NoteRoot } from "../note/root";
 import { noteRecordAt, stateAt } from "../site_state";

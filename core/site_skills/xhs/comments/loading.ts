@@ -1,7 +1,7 @@
 // Waiting for comments, and making the page load more.
-import { $, $$, text, visibleElements } from "../../shared/dom";
-import { isScrollable, scrollHeadroom } from "../../shared/geometry";
-import { browserAction, numberOr, pollInPage, sleep } from "../../shared/timing";
+import { $, $$, text, visibleElements } from "../../common/dom";
+import { isScrollable, scrollHeadroom } from "../../common/geometry";
+import { browserAction, numberOr, pollInPage, sleep } from "../../common/timing";
 import { getNoteRoot, leadingText, pendingHydration, type NoteRoot } from "../note/root";
 import { comments, parseCount, type CommentOptions, type CommentRecord } from "./records";
 

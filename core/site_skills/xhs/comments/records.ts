@@ -1,6 +1,6 @@
 // The comments that the open note shows.
-import { $$, text } from "../../shared/dom";
-import { absUrl, distinctBy, percentDecoded } from "../../shared/values";
+import { $$, text } from "../../common/dom";
+import { absUrl, distinctBy, percentDecoded } from "../../common/values";
 import { profileIdFromUrl } from "../addresses";
 import { normalizeXhsDate } from "../note/date_labels";
 import { getNoteRoot } from "../note/root";

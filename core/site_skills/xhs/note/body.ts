@@ -1,5 +1,5 @@
 // The texts of a note that have to be told from what stands around them.
-import { norm, normText } from "../../shared/dom";
+import { norm, normText } from "../../common/dom";
 import { textOutsideComments, type NoteRoot } from "./root";
 
 const BODY_SELECTORS = [

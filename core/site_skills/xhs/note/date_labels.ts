@@ -1,6 +1,6 @@
 // The site's date labels. It writes them in the browser's time zone, so they are resolved in local time and only then
 // expressed as Beijing dates.
-import { norm } from "../../shared/dom";
+import { norm } from "../../common/dom";
 
 export const SHANGHAI_TZ = "Asia/Shanghai";
 export const DAY_MS = 24 * 3_600_000;

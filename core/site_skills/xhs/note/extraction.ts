@@ -1,6 +1,6 @@
-import { $, firstVisibleText, norm, text, visibleElements } from "../../shared/dom";
-import { numberOr, pollInPage } from "../../shared/timing";
-import { absUrl, type PageData } from "../../shared/values";
+import { $, firstVisibleText, norm, text, visibleElements } from "../../common/dom";
+import { numberOr, pollInPage } from "../../common/timing";
+import { absUrl, type PageData } from "../../common/values";
 import { extractNoteIdFromUrl, profileIdFromUrl } from "../addresses";
 import { noteFromInitialState, valueAt } from "../site_state";
 import { cleanLocationText, noteBody } from "./body";

@@ -1,6 +1,6 @@
 // Where to click to open and close a note, and whether one is open.
-import { $, $$, isVisible } from "../../shared/dom";
-import { elementCenter, hasSize } from "../../shared/geometry";
+import { $, $$, isVisible } from "../../common/dom";
+import { elementCenter, hasSize } from "../../common/geometry";
 import { extractNoteIdFromUrl } from "../addresses";
 import { loginWallVisible } from "../login";
 import { CARD_SELECTOR } from "../search/cards";

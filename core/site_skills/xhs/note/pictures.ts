@@ -1,5 +1,5 @@
-import { inSelectorOrder, isVisible } from "../../shared/dom";
-import { asList, distinct, type PageData } from "../../shared/values";
+import { inSelectorOrder, isVisible } from "../../common/dom";
+import { asList, distinct, type PageData } from "../../common/values";
 import { cleanImageUrl } from "../addresses";
 import { unwrapStateValue, valueAt } from "../site_state";
 import { COMMENT_AREA_SELECTOR, type NoteRoot } from "./root";

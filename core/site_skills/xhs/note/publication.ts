@@ -1,5 +1,5 @@
 // When a note was published and edited, from the most exact source that there is.
-import type { PageData } from "../../shared/values";
+import type { PageData } from "../../common/values";
 import { valueAt } from "../site_state";
 import {
   DAY_MS,

@@ -1,5 +1,5 @@
 // The part of the page that shows the open note.
-import { $, anyVisible, firstVisibleText, isVisible, normText } from "../../shared/dom";
+import { $, anyVisible, firstVisibleText, isVisible, normText } from "../../common/dom";
 
 export type NoteRoot = HTMLElement | Document;
 

@@ -1,5 +1,5 @@
-import { $, $$ } from "../../shared/dom";
-import { absUrl, asList, distinct, distinctBy, guarded, type PageData } from "../../shared/values";
+import { $, $$ } from "../../common/dom";
+import { absUrl, asList, distinct, distinctBy, guarded, type PageData } from "../../common/values";
 import { cleanImageUrl } from "../addresses";
 import { valueAt } from "../site_state";
 import type { NoteRoot } from "./root";

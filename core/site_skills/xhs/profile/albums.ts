@@ -1,7 +1,7 @@
 // The board of favourite albums, and an album's own page.
-import { $, norm, normText, visibleElements } from "../../shared/dom";
-import { centerInView, elementCenter, ownedClickPoint } from "../../shared/geometry";
-import { absUrl, captured, distinctBy, withoutSpaces } from "../../shared/values";
+import { $, norm, normText, visibleElements } from "../../common/dom";
+import { centerInView, elementCenter, ownedClickPoint } from "../../common/geometry";
+import { absUrl, captured, distinctBy, withoutSpaces } from "../../common/values";
 import { currentPath } from "../addresses";
 import { cardFromState, searchCards, type Card } from "../search/cards";
 import { stateAt } from "../site_state";

@@ -1,5 +1,5 @@
-import { $, $$, firstVisibleText, norm, normText } from "../../shared/dom";
-import { absUrl, captured } from "../../shared/values";
+import { $, $$, firstVisibleText, norm, normText } from "../../common/dom";
+import { absUrl, captured } from "../../common/values";
 import { profileIdFromUrl, upgradedToHttps } from "../addresses";
 import { stateAt } from "../site_state";
 

@@ -1,7 +1,7 @@
 // The way to the account's albums: its entry in the sidebar, then a tab and a sub-tab of its profile.
-import { norm, normText, visibleElements } from "../../shared/dom";
-import { centerInView, elementCenter, inViewport, ownedClickPoint } from "../../shared/geometry";
-import { absUrl, withoutSpaces } from "../../shared/values";
+import { norm, normText, visibleElements } from "../../common/dom";
+import { centerInView, elementCenter, inViewport, ownedClickPoint } from "../../common/geometry";
+import { absUrl, withoutSpaces } from "../../common/values";
 import { profileIdFromUrl } from "../addresses";
 
 const TAB_SELECTOR = ".reds-tab-item";

@@ -1,7 +1,7 @@
 // The cards of search results, profiles and albums.
-import { $, $$, text } from "../../shared/dom";
-import { isScrollable } from "../../shared/geometry";
-import { absUrl, guarded, type PageData } from "../../shared/values";
+import { $, $$, text } from "../../common/dom";
+import { isScrollable } from "../../common/geometry";
+import { absUrl, guarded, type PageData } from "../../common/values";
 import { cleanImageUrl, extractNoteIdFromUrl, noteUrl, profileIdFromUrl, profileUrl } from "../addresses";
 import { stateAt, valueAt } from "../site_state";
 

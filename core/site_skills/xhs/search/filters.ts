@@ -1,6 +1,6 @@
 // The filter panel as it is shown. What its groups and options mean is known on the native side.
-import { $, inSelectorOrder, isVisible, text, visibleElements } from "../../shared/dom";
-import { elementCenter } from "../../shared/geometry";
+import { $, inSelectorOrder, isVisible, text, visibleElements } from "../../common/dom";
+import { elementCenter } from "../../common/geometry";
 
 // Ever wider, since the trigger moves into the AI summary when there is one.
 const TRIGGER_SELECTORS = [".search-layout__top .filter", ".search-layout .filter", ".ai-chat-filter, .filter"];

@@ -1,6 +1,6 @@
 // The search box, which is a chat-style composer.
-import { $, inSelectorOrder } from "../../shared/dom";
-import { elementCenter, hasSize } from "../../shared/geometry";
+import { $, inSelectorOrder } from "../../common/dom";
+import { elementCenter, hasSize } from "../../common/geometry";
 
 const SEARCH_INPUT_SELECTORS = [
   ".search-input textarea",

@@ -1,4 +1,4 @@
-import { $$, anyVisible, text, visibleElements } from "../../shared/dom";
+import { $$, anyVisible, text, visibleElements } from "../../common/dom";
 import { currentPath } from "../addresses";
 import { loginWallVisible } from "../login";
 import { CARD_SELECTOR } from "./cards";

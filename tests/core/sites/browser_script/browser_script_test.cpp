@@ -45,6 +45,12 @@ class BrowserScript : public testing::Test {
   Json save(std::string_view script) {
     return call("browser_script", {{"script", script}, {"input", query_}, {"save_as", {{"tool", "search"}}}});
   }
+  // A page that is not drawn yet counts as blocked, and gets no repair.
+  void reload_with(const XhsSwitches& switches) {
+    site_.set(switches);
+    tab_.page()->navigate(xhs::xhs_home_url());
+    run("await vemra.waitFor(() => !!document.querySelector('.feeds-container > *')); return 1");
+  }
   size_t tab_count() const {
     const Json targets = tab_.page()->connection().client->execute("Target.getTargets");
     return std::ranges::count(array_at(targets, "targetInfos"), "page",
@@ -82,9 +88,6 @@ TEST_F(BrowserScript, FailsClearlyAndLeavesTheBrowserUsable) {
       {"return 'x'.repeat(5e6)", "browser script result exceeds 4194304 bytes"},
       {"return (", "SyntaxError"},
       {"await vemra.navigate('https://example.test/')", "must stay on the configured xhs site"},
-      {"await vemra.evaluate(() => { location = 'https://example.test/'; return 1; }); await vemra.wait(2000); return "
-       "1",
-       "restored the original page: https://example.test/"},
   };
   for (const auto& [script, error, timeout_ms] : cases) {
     EXPECT_THAT(text_at(run(script, timeout_ms), "error"), HasSubstr(error)) << script;
@@ -92,6 +95,23 @@ TEST_F(BrowserScript, FailsClearlyAndLeavesTheBrowserUsable) {
   }
   EXPECT_FALSE(try_within(1s, [&] { run("for (;;);"); }));
   EXPECT_TRUE(eventually([&] { return tab_count() == tabs; }));
+}
+
+TEST_F(BrowserScript, EveryWayOffTheSiteIsUndone) {
+  server_.serve("example.test", [](const Request&, Response& response) { response.send_html("elsewhere"); });
+  server_.serve("go.xiaohongshu.com",
+                [](const Request&, Response& response) { response.redirect("https://example.test/"); });
+  for (const std::string way : {
+           "await vemra.evaluate(() => (location = 'https://example.test/'));",
+           "await vemra.navigate('https://go.xiaohongshu.com/');",
+           R"js(await vemra.evaluate(() => (document.body.innerHTML = '<a href="https://example.test/">away</a>'));
+                await vemra.click('a');)js",
+       }) {
+    EXPECT_THAT(text_at(run(way + "await vemra.wait(2000); return 1"), "error"),
+                HasSubstr("restored the original page: https://example.test/"))
+        << way;
+    EXPECT_EQ(run("return vemra.evaluate(() => location.host)")["result"], "www.xiaohongshu.com") << way;
+  }
 }
 
 TEST_F(BrowserScript, ARepairAnswersUntilItIsTamperedWith) {
@@ -106,9 +126,27 @@ TEST_F(BrowserScript, ARepairAnswersUntilItIsTamperedWith) {
   EXPECT_THAT(text_at(call("search", query_), "error"), HasSubstr("hash mismatch"));
 }
 
-TEST_F(BrowserScript, AWorkingBuiltinRetiresAnOlderOverride) {
+TEST_F(BrowserScript, ARepairOutlastsItsToolSetUntilTheBuiltinOfANewerVersionWorks) {
+  reload_with({.redesigned_cards = true});
   tools_ = xhs::native_adapter().tools(tab_.page(), nullptr);
-  ASSERT_TRUE(eventually([&] { return is_true_at(save(REPAIR), "ok"); }));
+  const Json failure = call("search", query_);
+  EXPECT_EQ(member(failure, "recovery").value("action", ""), "browser_script") << failure;
+  const Json saved = save(R"js(
+    await vemra.navigate("https://www.xiaohongshu.com/explore");
+    await vemra.waitFor(() => !!document.querySelector(".tile"));
+    await vemra.scroll(200);
+    await vemra.press("Escape");
+    const note = await vemra.evaluate(() => {
+      const tile = document.querySelector(".tile");
+      return {ok: true, note_id: tile.dataset.key, url: `${location}/${tile.dataset.key}`, title: tile.textContent};
+    });
+    return {ok: true, query: input.query, notes: [note]})js");
+  ASSERT_TRUE(is_true_at(saved, "ok")) << saved;
+
+  tools_ = xhs::native_adapter().tools(tab_.page(), nullptr);
+  EXPECT_EQ(call("search", query_)["notes"][0]["note_id"], site_.note(0).id);
+
+  reload_with({});
   const Path manifest = store_.active_script().value().manifest_path;
   Json record = read_json_file(manifest);
   record["validated_with_version"] = "0.0.1";

@@ -1,9 +1,11 @@
-import { api, element, escaped, find, onClick, type Data } from "./app";
+import { api, element, escaped, find, onClick, session, type Data } from "./app";
 import { openOverlay } from "./note";
 
 const LOAD_AHEAD_PX = 600;
 
 function card({ id, xsecToken, noteCard }: Data, linkPrefix: string): HTMLElement {
+  if (session.redesigned_cards)
+    return element(`<article class="tile" data-key="${id}">${escaped(noteCard.displayTitle)}</article>`);
   const section = element(`<section class="note-item">
     <a href="/explore/${id}" hidden></a>
     <a class="cover" href="${linkPrefix}/${id}?xsec_token=${encodeURIComponent(xsecToken)}">

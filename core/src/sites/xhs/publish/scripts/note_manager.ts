@@ -1,6 +1,6 @@
-import { $, $$, isDisabled, text, visibleElements } from "../../../../../site_skills/shared/dom";
-import { scrollHeadroom } from "../../../../../site_skills/shared/geometry";
-import { captured, guarded } from "../../../../../site_skills/shared/values";
+import { $, $$, isDisabled, text, visibleElements } from "../../../../../site_skills/common/dom";
+import { scrollHeadroom } from "../../../../../site_skills/common/geometry";
+import { captured, guarded } from "../../../../../site_skills/common/values";
 import { EXCERPT_LENGTH, imageSource, pageText } from "./page";
 
 const ID_ATTRIBUTES = ["data-note-id", "data-noteid", "data-item-id", "data-target-id"];

@@ -1,4 +1,4 @@
-import { $, text } from "../../../../../site_skills/shared/dom";
+import { $, text } from "../../../../../site_skills/common/dom";
 
 export const EXCERPT_LENGTH = 8000;
 

@@ -1,5 +1,5 @@
-import { $, visibleElements } from "../../../../../site_skills/shared/dom";
-import { captured, guarded } from "../../../../../site_skills/shared/values";
+import { $, visibleElements } from "../../../../../site_skills/common/dom";
+import { captured, guarded } from "../../../../../site_skills/common/values";
 import { EXCERPT_LENGTH, imageInput, imageSource, pageText } from "./page";
 import { uploadSignature } from "./upload";
 

@@ -1,4 +1,4 @@
-import { text, visibleElements } from "../../../../../site_skills/shared/dom";
+import { text, visibleElements } from "../../../../../site_skills/common/dom";
 import { imageInput, pageText } from "./page";
 
 const UPLOAD_BINDING = "__vemraXhsUploadBinding";
