@@ -14,20 +14,7 @@ function isLaidOut(element: Element): boolean {
   return width > 0 && height > 0 && display !== "none" && visibility !== "hidden";
 }
 
-export function state() {
-  const root = document.documentElement as HTMLElement | null;
-  return {
-    url: location.href,
-    title: document.title,
-    w: innerWidth,
-    h: innerHeight,
-    sx: scrollX,
-    sy: scrollY,
-    pw: root?.scrollWidth ?? 0,
-    ph: root?.scrollHeight ?? 0,
-    readyState: document.readyState,
-  };
-}
+export { info as state } from "../../../../cdp/page/scripts/view";
 
 export function blockers() {
   const text = (document.body?.innerText ?? "").slice(0, 50000);
