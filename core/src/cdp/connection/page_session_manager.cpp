@@ -23,12 +23,12 @@ SharedPage attach(const std::shared_ptr<Cdp>& cdp, const std::string& target_id,
   return PageSession::attached(cdp, connection, ownership);
 }
 
-// One limit covers both steps, because a tab answers nothing until its first navigation commits.
+// One limit covers both steps, because a tab may answer nothing until its first navigation commits.
 SharedPage attach_when_ready(const std::shared_ptr<Cdp>& cdp, const std::string& target_id, TabOwnership ownership) {
   const auto complaint = fmt::format("new browser page did not become DOM-ready after {}s", to_seconds(LOAD_LIMIT));
   return with_timeout(LOAD_LIMIT, complaint, [&] {
     SharedPage page = attach(cdp, target_id, ownership);
-    page->wait_for_load_state(LoadState::DomContentLoaded, NO_LIMIT);
+    page->wait_for_first_document(NO_LIMIT);
     return page;
   });
 }

@@ -22,6 +22,13 @@ Json evaluate_while_navigating(const PageSession& page, std::string_view script)
   }
 }
 
+bool wait_for_ready_state(const PageSession& page, std::string_view script, LoadState state, Duration limit) {
+  return poll_until(std::max(limit, SHORTEST_WAIT), LOAD_POLL_INTERVAL, [&] {
+    const Json ready_state = evaluate_while_navigating(page, script);
+    return ready_state == "complete" || (ready_state == "interactive" && state == LoadState::DomContentLoaded);
+  });
+}
+
 }  // namespace
 
 void PageSession::navigate(std::string_view url, Duration timeout) const {
@@ -46,10 +53,13 @@ void PageSession::navigate_via_location(std::string_view url) const {
 }
 
 bool PageSession::wait_for_load_state(LoadState state, Duration limit) const {
-  return poll_until(std::max(limit, SHORTEST_WAIT), LOAD_POLL_INTERVAL, [&] {
-    const Json ready_state = evaluate_while_navigating(*this, "document.readyState");
-    return ready_state == "complete" || (ready_state == "interactive" && state == LoadState::DomContentLoaded);
-  });
+  return wait_for_ready_state(*this, "document.readyState", state, limit);
+}
+
+bool PageSession::wait_for_first_document(Duration limit) const {
+  // Until its first navigation commits, a new tab may answer from its initial empty document, which is complete.
+  return wait_for_ready_state(*this, "location.href === 'about:blank' ? 'loading' : document.readyState",
+                              LoadState::DomContentLoaded, limit);
 }
 
 }  // namespace vemra

@@ -131,6 +131,8 @@ class PageSession {
   void navigate_via_location(std::string_view url) const;
   // Recorded, not paced. Whether the state was reached in time.
   bool wait_for_load_state(LoadState state, Duration limit = NAVIGATION_TIMEOUT) const;
+  // The same for the first document of a tab that was opened at an address.
+  bool wait_for_first_document(Duration limit) const;
 
   // Reading, not paced
 
