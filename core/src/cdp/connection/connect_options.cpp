@@ -28,7 +28,12 @@ Path expand_path(std::string_view text) {
     text = halves->second;
     const std::string name = pop_variable_name(text);
     const auto value = name.empty() ? "$" : env_raw(name.c_str());
-    if (!value) throw Error("failed to expand the browser profile directory: ${} is not set", name);
+    if (!value) {
+      throw Error(
+          "failed to expand the browser profile directory: ${} is not set; set it, or correct "
+          "VEMRA_CHROME_PROFILE_DIR or VEMRA_HOME",
+          name);
+    }
     expanded += *value;
   }
   return expand_tilde_path(expanded.append(text));

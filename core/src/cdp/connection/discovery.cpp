@@ -34,7 +34,7 @@ std::optional<NamedAddress> address_from_environment() {
     const auto url = Url::try_parse(*text);
     // The value is not repeated, since it may hold a token.
     if (!url || !(is_websocket(*url) || url->is_http_or_https()))
-      throw Error("invalid chrome debugging endpoint: {} is not a ws or http address", variable);
+      throw Error("invalid chrome debugging endpoint: {} is not a ws or http address; correct or unset it", variable);
     return NamedAddress{variable, *url};
   }
   return std::nullopt;

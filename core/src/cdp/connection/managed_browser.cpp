@@ -24,7 +24,7 @@ Path find_executable() {
     const Path path = expand_tilde_path(*name);
     const auto program = path.has_parent_path() ? path : find_on_path(*name);
     if (program && is_executable_file(*program)) return *program;
-    throw Error("no chrome/chromium executable at {}, which {} names", path, variable);
+    throw Error("no chrome/chromium executable at {}, which {} names; correct or unset it", path, variable);
   }
   if (const auto program = find_installed_browser()) return *program;
   throw Error("no chrome/chromium executable found; install one or set VEMRA_CHROME_EXECUTABLE");
