@@ -167,7 +167,7 @@ TEST_F(Artifacts, SaveAsGoesThroughTheRealDialogWhichAsksBeforeReplacing) {
   page.wait_until_gone(".artifact-menu[open]");
 
   save_as("/proc/unwritable.txt", [&] { return windows().size() == 1; });
-  page.await_text(".artifact-menu[open] [role=alert]", "could not save the file.");
+  page.await_text(".artifact-menu[open] [role=alert]", "could not save the file. try another folder.");
 
   open_save_dialog();
   EXPECT_TRUE(page.quit().succeeded());
@@ -178,7 +178,7 @@ TEST_F(Artifacts, TheMenuSaysWhenNothingCanShowTheFile) {
   install_script("xdg-open", "exit 3");
   page.click(".artifact-menu > summary");
   page.click("[data-artifact-reveal]");
-  page.await_text(".artifact-menu[open] [role=alert]", "could not show the file.");
+  page.await_text(".artifact-menu[open] [role=alert]", "could not show the file. use save as… instead.");
   page.press({FrontEnd::ESCAPE});
   page.wait_until_gone(".artifact-menu[open]");
 }

@@ -9,9 +9,15 @@ export const ACCOUNT_TEXTS = {
   "auth.phoneLogin": ["phone number", "手机号登录"],
   "auth.googleWaiting": ["finish signing in with Google in your browser.", "请在浏览器中完成 Google 登录。"],
   "auth.googlePreparing": ["opening Google sign-in…", "正在打开 Google 登录…"],
-  "auth.googleBrowserFailed": ["could not open the browser for Google sign-in.", "无法打开浏览器进行 Google 登录。"],
+  "auth.googleBrowserFailed": [
+    "could not open the browser for Google sign-in. set a default web browser, then try again.",
+    "无法打开浏览器进行 Google 登录。请设置默认浏览器后重试。",
+  ],
   "auth.googleCancel": ["cancel", "取消"],
-  "auth.googleNotConfigured": ["Google sign-in is not available yet.", "Google 登录暂不可用。"],
+  "auth.googleNotConfigured": [
+    "Google sign-in is not available yet. sign in with your phone number instead.",
+    "Google 登录暂不可用，请改用手机号登录。",
+  ],
   "auth.googleTimeout": ["Google sign-in timed out. try again.", "Google 登录超时，请重试。"],
   "auth.googleConflict": [
     "this account or that Google account is already linked to another.",

@@ -37,7 +37,13 @@ export const SHELL_TEXTS = {
   "settings.sourceExisting": ["existing", "现有浏览器"],
   "settings.sourceRemote": ["remote (beta)", "远程（beta）"],
   "settings.saved": ["saved", "已保存"],
-  "settings.saveFailed": ["could not save the change.", "保存失败。"],
+  "settings.saveFailed": [
+    "could not save the change. check that ~/.vemra/config.json can be written, then try again.",
+    "保存失败。请确认 ~/.vemra/config.json 可以写入，然后重试。",
+  ],
   "settings.version": ["version", "版本"],
-  "settings.loadFailed": ["could not load the settings.", "无法读取设置。"],
+  "settings.loadFailed": [
+    "could not load the settings. check that ~/.vemra/config.json holds valid JSON, then open the settings again.",
+    "无法读取设置。请确认 ~/.vemra/config.json 是有效的 JSON，然后重新打开设置。",
+  ],
 } as const;

@@ -9,8 +9,8 @@ export const VOICE_TEXTS = {
   "voice.unavailable.browser": ["this window cannot record audio.", "当前窗口不支持录音。"],
   "voice.unavailable.checking": ["checking voice input…", "正在检查语音输入…"],
   "voice.unavailable.status": [
-    "voice input is unavailable: its status could not be read.",
-    "无法读取语音输入的状态，暂时不能使用。",
+    "voice input is unavailable: its status could not be read. restart vemra to try again.",
+    "无法读取语音输入的状态，暂时不能使用。请重启 vemra 后再试。",
   ],
   "voice.unavailable.login": ["Sign in to use cloud transcription.", "登录后可使用云端转写。"],
   "voice.local.modelMissing": [
@@ -23,13 +23,19 @@ export const VOICE_TEXTS = {
     "The local speech helper is missing. Reinstall vemra.",
     "缺少本地语音识别组件，请重新安装 vemra。",
   ],
-  "voice.local.failed": ["The local model could not be prepared.", "本地模型准备失败。"],
+  "voice.local.failed": [
+    "The local model could not be prepared. check the network and the free disk space, then try again.",
+    "本地模型准备失败。请检查网络和磁盘剩余空间后重试。",
+  ],
   "voice.error.permission": [
     "microphone access was refused. allow it in the system settings.",
     "麦克风权限被拒绝，请在系统设置中允许访问。",
   ],
-  "voice.error.noDevice": ["no microphone was found.", "未找到麦克风。"],
-  "voice.error.capture": ["could not record from the microphone.", "无法使用麦克风录音。"],
+  "voice.error.noDevice": ["no microphone was found. connect one and try again.", "未找到麦克风。请连接麦克风后重试。"],
+  "voice.error.capture": [
+    "could not record from the microphone. close other programs that use it, then try again.",
+    "无法使用麦克风录音。请关闭正在使用麦克风的其他程序后重试。",
+  ],
   "voice.error.tooShort": ["the recording was too short. try again.", "录音时间太短，请重试。"],
   "voice.error.noSpeech": ["no speech was recognised. try again.", "没有识别到语音，请重试。"],
 } as const;
