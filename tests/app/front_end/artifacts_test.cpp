@@ -1,5 +1,5 @@
-#include "platform/run_process.h"
 #include "ready_front_end.h"
+#include "save_dialog.h"
 #include "support/paths.h"
 #include "util/files.h"
 #include "util/text.h"
@@ -27,39 +27,7 @@ struct Artifacts : ReadyFrontEnd {
     page.click(fmt::format("[data-artifact-preview][data-artifact-path$='{}']", name));
   }
 
-  // GTK's dialogs are beyond the driver's reach.
-  std::string xdotool(std::vector<std::string> arguments) {
-    return run_process(
-               {.program = "xdotool", .arguments = std::move(arguments), .environment = {{"DISPLAY", page.display()}}})
-        .output;
-  }
-
-  // Their ids, the newest last.
-  std::vector<std::string> windows() {
-    const std::string found = xdotool({"search", "--onlyvisible", "--class", "vemra"});
-    std::vector<std::string_view> ids = split_lines(found);
-    std::ranges::sort(ids, {}, parse_number<uint64_t>);
-    return {ids.begin(), ids.end()};
-  }
-
-  void open_save_dialog() {
-    ASSERT_TRUE(eventually([&] { return windows().size() == 1; }));
-    if (page.count(".artifact-menu[open]") == 0) page.click(".artifact-menu > summary");
-    page.click("[data-artifact-save]");
-    ASSERT_TRUE(eventually([&] { return windows().size() == 2; }));
-    xdotool({"windowfocus", "--sync", windows().back()});
-  }
-
-  // The dialog ignores Save while it examines the name, and while it lists completions, which a click dismisses.
-  void save_as(const Path& destination, const std::function<bool()>& was_taken) {
-    open_save_dialog();
-    const std::string dialog = windows().back();
-    xdotool({"key", "ctrl+a", "type", destination});
-    ASSERT_TRUE(eventually([&] {
-      xdotool({"mousemove", "--window", dialog, "5", "5", "click", "1", "key", "alt+s"});
-      return was_taken();
-    }));
-  }
+  SaveDialog dialog{page};
 };
 
 TEST_F(Artifacts, APublishedWorkbookShowsDuringItsRunAndStaysUnderItsTurn) {
@@ -156,20 +124,20 @@ TEST_F(Artifacts, SaveAsGoesThroughTheRealDialogWhichAsksBeforeReplacing) {
   write_file(destination, "old");
 
   // The question is the one window without a title.
-  save_as(destination, [&] { return xdotool({"getwindowname", windows().back()}) == "\n"; });
+  dialog.save_as(destination, [&] { return dialog.xdotool({"getwindowname", dialog.windows().back()}) == "\n"; });
   EXPECT_EQ(read_file(destination), "old");
-  xdotool({"key", "alt+r"});
+  dialog.xdotool({"key", "alt+r"});
   page.wait_until_gone(".artifact-menu[open]");
   EXPECT_EQ(read_file(destination), "the artifact");
 
-  open_save_dialog();
-  xdotool({"key", "alt+c"});
+  dialog.open();
+  dialog.xdotool({"key", "alt+c"});
   page.wait_until_gone(".artifact-menu[open]");
 
-  save_as("/proc/unwritable.txt", [&] { return windows().size() == 1; });
+  dialog.save_as("/proc/unwritable.txt", [&] { return dialog.windows().size() == 1; });
   page.await_text(".artifact-menu[open] [role=alert]", "could not save the file. try another folder.");
 
-  open_save_dialog();
+  dialog.open();
   EXPECT_TRUE(page.quit().succeeded());
 }
 
