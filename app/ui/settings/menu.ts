@@ -4,6 +4,7 @@ import { focus, on } from "../dom/events";
 import { classes, html, type Html } from "../dom/html";
 import { icon } from "../dom/icons";
 import { rerender } from "../dom/redraw";
+import { hasOnlyOwnKeys } from "../models/selection";
 import type { DesktopConfig } from "../native/records";
 import { isPopoverOpen, togglePopover } from "../shell/popovers";
 import { shell } from "../shell/state";
@@ -52,9 +53,15 @@ function renderChromeManager(): Html {
   const { chrome_source } = settings.form;
   const chosen = chrome_source in SOURCE_LABELS ? chrome_source : "existing";
   const buttons = Object.entries(SOURCE_LABELS).map(([source, label]) => {
-    const disabled = settings.saveStatus === "saving" || (source === "remote" && !isLoggedIn());
+    const needsAccount = source === "remote" && !isLoggedIn();
+    const disabled = settings.saveStatus === "saving" || needsAccount;
+    // Without a word the greyed choice looks broken.
+    const why =
+      needsAccount && translate(hasOnlyOwnKeys() ? "settings.remoteNeedsService" : "settings.remoteNeedsSignIn");
     return html`<button class="seg-toggle__button" type="button" data-settings-source="${source}"
-      aria-pressed="${String(source === chosen)}" ${disabled && "disabled"}>${translate(label)}</button>`;
+      aria-pressed="${String(source === chosen)}" ${disabled && "disabled"} ${why && html`title="${why}"`}>
+      ${translate(label)}
+    </button>`;
   });
   return html`<div class="seg-toggle chrome-manager-toggle" role="group" aria-label="${translate("settings.source")}">
     ${buttons}

@@ -20,6 +20,8 @@ TEST(FirstStart, LeadsFromAKeyToAnAnswerAndARestartForgetsNothing) {
   page.wait_for("#agent-header-key-input[placeholder^=scripted]");
   page.click("#settings-toggle");
   page.click("[data-settings-lang=en]");
+  EXPECT_THAT(page.evaluate("document.querySelector('[data-settings-source=remote]:disabled').title"),
+              HasSubstr("set VEMRA_CLOUD_BASE_URL"));
   page.click("[data-settings-source=managed]");
   page.await_text("#settings-chrome-action", "disconnect");
   page.click("#settings-toggle");

@@ -36,6 +36,11 @@ export const SHELL_TEXTS = {
   "settings.sourceManaged": ["managed", "独立浏览器"],
   "settings.sourceExisting": ["existing", "现有浏览器"],
   "settings.sourceRemote": ["remote (beta)", "远程（beta）"],
+  "settings.remoteNeedsSignIn": ["sign in to use the hosted browser.", "登录后即可使用云端浏览器。"],
+  "settings.remoteNeedsService": [
+    "the hosted browser needs the cloud service: set VEMRA_CLOUD_BASE_URL or cloud.base_url.",
+    "云端浏览器需要云服务：请设置 VEMRA_CLOUD_BASE_URL 或 cloud.base_url。",
+  ],
   "settings.saved": ["saved", "已保存"],
   "settings.saveFailed": [
     "could not save the change. check that ~/.vemra/config.json can be written, then try again.",
