@@ -4,6 +4,7 @@
 
 #include "platform/run_process.h"
 #include "support/chromium.h"
+#include "support/cloud_service.h"
 #include "support/expectations.h"
 #include "support/front_end/front_end.h"
 #include "support/github/github_site.h"
@@ -52,6 +53,14 @@ const Language LANGUAGES[] = {
      "Pour-over extracts slowly under gravity and tastes lighter; espresso is pressed fast and tastes stronger."},
 };
 
+// Only the window, which stands at the top left of the display, with a dialog that lies over it.
+void grab(const FrontEnd& page, const Path& png) {
+  const Command grab{.program = "ffmpeg",
+                     .arguments = {"-loglevel", "error", "-y", "-f", "x11grab", "-draw_mouse", "0", "-video_size",
+                                   fmt::format("{}x{}", WIDTH, HEIGHT), "-i", page.display(), "-frames:v", "1", png}};
+  ASSERT_TRUE(run_process(grab).status.succeeded()) << png;
+}
+
 // Every view of one language, in the order in which a new user meets them.
 struct Views : testing::TestWithParam<Language> {
   Views() {
@@ -59,14 +68,9 @@ struct Views : testing::TestWithParam<Language> {
     page.resize(WIDTH, HEIGHT);
   }
 
-  // Only the window, which stands at the top left of the display, with a dialog that lies over it.
   void take(std::string_view view) {
     page.run("document.activeElement?.blur?.()");
-    const Path png = FOLDER / fmt::format("{}-{}.png", GetParam().code, view);
-    const Command grab{.program = "ffmpeg",
-                       .arguments = {"-loglevel", "error", "-y", "-f", "x11grab", "-draw_mouse", "0", "-video_size",
-                                     fmt::format("{}x{}", WIDTH, HEIGHT), "-i", page.display(), "-frames:v", "1", png}};
-    ASSERT_TRUE(run_process(grab).status.succeeded()) << png;
+    grab(page, FOLDER / fmt::format("{}-{}.png", GetParam().code, view));
   }
 
   void script_model() {
@@ -78,7 +82,7 @@ struct Views : testing::TestWithParam<Language> {
                                        "'阿豆,latte,32' '小研,mocha,29' >cafes.csv"}}),
                   call_tool("publish_artifact", {{"path", "cafes.csv"}}), say(answer).after(gate),
                   fail_with(401, "invalid x-api-key", "authentication_error"),
-                  say(std::string(GetParam().second_answer))});
+                  say(std::string(GetParam().second_answer)), say("never sent").after(never)});
   }
 
   void settings() {
@@ -147,6 +151,14 @@ struct Views : testing::TestWithParam<Language> {
     take("materials");
   }
 
+  void feishu() {
+    page.click("[data-feishu-export]");
+    page.wait_for(".feishu-dialog");
+    take("feishu");
+    page.click("[data-feishu-close]");
+    page.wait_until_gone(".feishu-dialog");
+  }
+
   void artifacts() {
     page.click("[data-artifact-preview][data-artifact-path$='cafes.csv']");
     page.await_text(".artifact-preview td", "山丘咖啡");
@@ -177,7 +189,28 @@ struct Views : testing::TestWithParam<Language> {
     page.click("#confirm-delete-keep");
   }
 
+  // A run that the program's end cut short.
+  void interrupted() {
+    page.ask(GetParam().question);
+    page.wait_for(".act-row--working");
+    page.kill();
+    page.restart();
+    page.resize(WIDTH, HEIGHT);
+    page.open_newest_task();
+    page.wait_for(".task-row-active .task-row-glyph-interrupted");
+    take("interrupted");
+    never.set();
+  }
+
+  void managed_browser() {
+    page.click("#settings-toggle");
+    page.click("[data-settings-source=managed]");
+    page.wait_for("[data-settings-source=managed][aria-pressed=true]");
+    take("settings-managed");
+  }
+
   OneShot<> gate;
+  OneShot<> never;
   TlsServer server;
   XhsSite site{server};
   GithubSite github{server};
@@ -194,10 +227,55 @@ TEST_P(Views, OfOneLanguage) {
   choose_sources();
   run_task();
   posts();
+  feishu();
   artifacts();
   model_error();
   task_list();
+  interrupted();
+  managed_browser();
 }
+
+// The account's views, which exist only where a cloud service is set.
+struct Account : testing::TestWithParam<Language> {
+  Account() {
+    fs::create_directories(FOLDER);
+    page.resize(WIDTH, HEIGHT);
+    page.skip_browser_setup();
+    page.resize(WIDTH, HEIGHT);
+    if (GetParam().code == "zh") page.run(R"(localStorage.setItem("vemra-language", "zh"); location.reload();)");
+    page.wait_for(".shell");
+  }
+
+  void take(std::string_view view) {
+    page.run("document.activeElement?.blur?.()");
+    grab(page, FOLDER / fmt::format("{}-{}.png", GetParam().code, view));
+  }
+
+  TlsServer server;
+  const CloudService cloud{server};
+  FrontEnd page;
+};
+
+TEST_P(Account, OfOneLanguage) {
+  page.click("#auth-toggle");
+  page.wait_for("#auth-start-login");
+  take("sign-in");
+  page.click("#auth-start-login");
+  page.type("#auth-phone", fmt::format("138 0000 0000{}", TestWindow::ENTER));
+  page.wait_for("#auth-code");
+  take("sign-in-code");
+  page.type("#auth-code", fmt::format("{}{}", CloudService::SMS_CODE, TestWindow::ENTER));
+  page.wait_for("#auth-logout:enabled");
+  take("account");
+  page.click("#auth-toggle");
+  page.click("#settings-toggle");
+  page.click("[data-settings-source=remote]");
+  page.wait_for("[data-settings-source=remote][aria-pressed=true]");
+  take("settings-remote");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, Account, testing::ValuesIn(LANGUAGES),
+                         [](const auto& language) { return std::string(language.param.code); });
 
 INSTANTIATE_TEST_SUITE_P(Languages, Views, testing::ValuesIn(LANGUAGES),
                          [](const auto& language) { return std::string(language.param.code); });
