@@ -106,6 +106,9 @@ struct Road : testing::TestWithParam<Language> {
   // All that the user did is there again. Only the user's own browser waits to be allowed once more.
   void find_everything_as_it_was() {
     EXPECT_EQ(page.text_of("#auth-toggle"), GetParam().model_settings);
+    page.click("#auth-toggle");
+    page.wait_for("#agent-header-key-input[placeholder^=scripted]");
+    page.click("#auth-toggle");
     connect_browser();
     EXPECT_EQ(page.count("#composer-sources-toggle [data-platform=xhs] + [data-platform=github]"), 1);
     page.open_newest_task();
@@ -113,6 +116,8 @@ struct Road : testing::TestWithParam<Language> {
     EXPECT_THAT(page.texts_of(".conv-user__bubble"), ElementsAre("哪里的咖啡最好？", "Which city drinks most?"));
     page.await_text(".conv-answer", "Shanghai drinks the most.");
     EXPECT_THAT(page.texts_of(".note-cite__label"), ElementsAre("the first note", "the Engine"));
+    page.click(".turn:first-child .activity-toggle");
+    page.await_text(".act-row--tool_call", "github_request");
     open_cited_post();
     page.click(SHEET);
     page.await_text(".artifact-preview td", "Shanghai");
