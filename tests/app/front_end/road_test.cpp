@@ -11,6 +11,8 @@
 namespace vemra::test {
 namespace {
 
+using testing::AllOf;
+
 // What a person sees in one language.
 struct Language {
   std::string_view name;
@@ -143,6 +145,7 @@ TEST_P(Road, FromAKeyToACitedAnswerAndASavedSheetAndBackAfterAQuit) {
 
   page.ask("哪里的咖啡最好？");
   watch_timeline();
+  EXPECT_THAT(model.calls()[0].system, AllOf(HasSubstr("Xiaohongshu Macro-Agent Knowledge"), HasSubstr("# GitHub")));
   EXPECT_THAT(page.texts_of(".note-cite__label"), ElementsAre("the first note", "the Engine"));
   open_cited_post();
   preview_and_save_sheet();
