@@ -148,6 +148,7 @@ struct Views : testing::TestWithParam<Language> {
     page.press({TestWindow::ESCAPE});
     page.wait_until_gone(".note-viewer");
     page.click(".social-materials__summary");
+    page.run("document.querySelector('.social-materials').scrollIntoView()");
     take("materials");
   }
 
@@ -239,7 +240,6 @@ TEST_P(Views, OfOneLanguage) {
 struct Account : testing::TestWithParam<Language> {
   Account() {
     fs::create_directories(FOLDER);
-    page.resize(WIDTH, HEIGHT);
     page.skip_browser_setup();
     page.resize(WIDTH, HEIGHT);
     if (GetParam().code == "zh") page.run(R"(localStorage.setItem("vemra-language", "zh"); location.reload();)");
