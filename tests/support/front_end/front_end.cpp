@@ -17,7 +17,7 @@ std::vector<std::string> RecordingOpener::opened() const {
   return {lines.begin(), lines.end()};
 }
 
-FrontEnd::FrontEnd() {
+FrontEnd::FrontEnd(Path program) : TestWindow(std::move(program)) {
   wait_for(".shell");
 }
 

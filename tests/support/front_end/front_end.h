@@ -24,7 +24,7 @@ class RecordingOpener {
 class FrontEnd : public RecordingOpener, public TestWindow {
  public:
   // Returns once the page is drawn, in Chinese and with the source "auto", as at a first start.
-  FrontEnd();
+  explicit FrontEnd(Path program = build_path("bin/vemra"));
 
   // Chooses English, and a source that the page asks no browser for. A run that wants one starts its own.
   void skip_browser_setup();
