@@ -11,6 +11,7 @@
 #include "support/temporary_home.h"
 #include "support/xhs/xhs_site.h"
 #include "util/files.h"
+#include "util/json_file.h"
 
 namespace vemra::test {
 namespace {
@@ -23,6 +24,12 @@ struct Traces {
   // The program's standard output and errors.
   std::string output;
 };
+
+// The program, with its standard output and errors going to `file`.
+Path program_writing_output_to(const Path& file) {
+  return install_script("recorded-vemra",
+                        fmt::format(R"(exec "{}" "$@" >>"{}" 2>&1)", build_path("bin/vemra").native(), file.native()));
+}
 
 // Asks Xiaohongshu and GitHub one question in the window, with the browser signed in to the site, and opens what the
 // answer cites.
@@ -52,8 +59,7 @@ struct Privacy : testing::Test {
                                   "![a chart](https://mmbiz.qpic.cn/chart.png).",
                                   xhs.note(0).id))});
     const Path output = scratch.path() / "output";
-    FrontEnd page(install_script("recorded-vemra", fmt::format(R"(exec "{}" "$@" >>"{}" 2>&1)",
-                                                               build_path("bin/vemra").native(), output.native())));
+    FrontEnd page(program_writing_output_to(output));
     page.run(R"(localStorage.setItem("vemra-language", "en");
                 localStorage.setItem("vemra-research-sources", '["xhs", "github"]');)");
     page.invoke("cdp_connect");
@@ -72,7 +78,7 @@ struct Privacy : testing::Test {
     Traces traces{
         .dom = page.evaluate("document.documentElement.outerHTML").get<std::string>(),
         .bridge = page.evaluate("JSON.stringify(bridgeLog) + JSON.stringify(localStorage)").get<std::string>()};
-    EXPECT_THAT(traces.bridge, HasSubstr("agent_task_start"));
+    EXPECT_THAT(traces.bridge, AllOf(HasSubstr("agent_task_start"), HasSubstr("vemra:")));
     EXPECT_TRUE(page.quit().succeeded());
     traces.output = read_file(output);
     EXPECT_THAT(traces.output, HasSubstr("debug"));
@@ -165,6 +171,9 @@ TEST_F(Privacy, EachSecretStaysInItsOwnFileAndGoesOnlyToItsOwnService) {
   const std::string environment_key = "sk-PlantedKimiKeyInEnvironment28b6";
   update_auth_file(auth_file_path(), [&](Json& sections) { sections["openai"] = {{"api_key", stored_key}}; });
   set_env("KIMI_API_KEY", environment_key);
+  const std::string login_token = "PlantedCodexAccessToken61d0";
+  write_json_atomic(home() / ".codex/auth.json",
+                    Json{{"tokens", {{"access_token", login_token}, {"account_id", "planted-account"}}}});
 
   const Traces traces = run_task();
 
@@ -173,6 +182,7 @@ TEST_F(Privacy, EachSecretStaysInItsOwnFileAndGoesOnlyToItsOwnService) {
       {"the model's key", std::string(ScriptedModel::KEY), {}, {"api.anthropic.com"}, "x-api-key"},
       {"another provider's key", environment_key, {}, {}, "", false},
       {"a stored provider key", stored_key, {auth}, {}, "", false},
+      {"another provider's login", login_token, {".codex/auth.json"}, {}, "", false},
       {"the GitHub token", std::string(GITHUB_TOKEN), {}, {"api.github.com"}, "authorization"},
       {"the account's token", CloudService::DEVICE_TOKEN, {auth}, {"cloud.example.test"}, "authorization", false},
       {"the site's cookie", std::string(XHS_COOKIE), {}, {"xiaohongshu.com"}, "cookie"},
@@ -185,6 +195,37 @@ TEST_F(Privacy, EachSecretStaysInItsOwnFileAndGoesOnlyToItsOwnService) {
     EXPECT_FALSE(contains_secret(traces.bridge, secret)) << secret.name << " given to the page";
     EXPECT_FALSE(contains_secret(traces.output, secret)) << secret.name << " in the program's output";
   }
+}
+
+TEST(Secrets, AKeyThatTheProviderQuotesInItsRefusalIsShownAndRecordedNowhere) {
+  // A key of no known form, so that only knowing what was sent can clear it.
+  const Secret secret{"the rejected key", "PlantedRejectedKey55aa77", {}, {"api.anthropic.com"}, "x-api-key"};
+  TlsServer server;
+  const TelemetryCollector telemetry(server);
+  // It chooses the provider, and the refusal below answers in its place.
+  const ScriptedModel model(server);
+  set_env("ANTHROPIC_API_KEY", secret.value);
+  set_env("VEMRA_LOG", "debug");
+  server.serve("api.anthropic.com", [&](const Request&, Response& response) {
+    const Json error = {{"type", "authentication_error"}, {"message", "the key " + secret.value + " was refused"}};
+    response.send_json({{"type", "error"}, {"error", error}}, 401);
+  });
+  const TemporaryDirectory scratch;
+  const Path output = scratch.path() / "output";
+  FrontEnd page(program_writing_output_to(output));
+  page.skip_browser_setup();
+
+  page.ask("a question");
+  page.await_status("failed");
+
+  page.await_text(".conversation", "rejected the API key");
+  const std::string dom = page.evaluate("document.documentElement.outerHTML").get<std::string>();
+  EXPECT_TRUE(page.quit().succeeded());
+  ASSERT_FALSE(telemetry.requests().empty());
+  expect_only_where_allowed(secret, server.requests());
+  expect_only_in_own_files(secret, {scratch.path()});
+  EXPECT_FALSE(contains_secret(dom, secret)) << "in the page";
+  EXPECT_THAT(read_file(output), AllOf(HasSubstr("authentication_error"), Not(HasSubstr(secret.value))));
 }
 
 TEST_F(Privacy, WithoutVendorAddressesARunContactsOnlyTheModelAndTheChosenSites) {
