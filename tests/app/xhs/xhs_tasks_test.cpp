@@ -107,7 +107,8 @@ TEST_F(XhsTasks, TheWindowShowsTheNotesOfASearchAndPlaysAVideoOnceItHasArrived) 
 
   page.await_text(".conv-answer", "Five notes.");
   page.click(".social-materials__summary");
-  EXPECT_EQ(page.count(".social-materials .note-card"), 5);
+  // The page spaces out its loads of the notes, so the last may arrive after the answer.
+  page.wait_until("document.querySelectorAll('.social-materials .note-card').length === 5");
   page.click(card(0) + " .note-card__title");
   page.wait_until("document.querySelector('.note-gallery__frame img')?.naturalWidth");
   EXPECT_EQ(page.text_of(".note-comment__text"), site.note(0).comments[0].text);
