@@ -1,0 +1,64 @@
+#include "sites/common/page/site_page.h"
+
+#include <cmath>
+
+#include "async/sleep.h"
+#include "sites/common/skills/browser_tool.h"
+#include "util/error.h"
+
+namespace vemra {
+namespace {
+
+constexpr double POINT_TOLERANCE = 2;
+
+double coordinate(const Json& point, std::string_view axis) {
+  return number_at(point, axis).value_or(0);
+}
+
+Json expect_kind(Json value, std::string_view kind, std::string_view site, std::string_view callable) {
+  if (value.type_name() == kind) return value;
+  throw Error("{} page script {} returned {}, expected {}", site, callable,
+              value.is_boolean() ? "bool" : value.type_name(), kind);
+}
+
+}  // namespace
+
+Json SitePage::run_script(std::string_view name, const Json& arguments) const {
+  return run_site_browser_tool(page_, {.site = site_, .tool = name, .arguments = arguments});
+}
+
+Json SitePage::expect_object(std::string_view name, const Json& arguments) const {
+  return expect_kind(run_script(name, arguments), "object", site_, name);
+}
+
+Json::array_t SitePage::expect_array(std::string_view name, const Json& arguments) const {
+  return expect_kind(run_script(name, arguments), "array", site_, name).get<Json::array_t>();
+}
+
+Json SitePage::read_until(std::string_view name, Duration limit, Duration interval,
+                          const std::function<bool(const Json&)>& is_final) const {
+  Json reading;
+  poll_until(limit, interval, [&] { return is_final(reading = expect_object(name)); });
+  return reading;
+}
+
+void SitePage::click(const Json& point) const {
+  page_.click(coordinate(point, "x"), coordinate(point, "y"));
+}
+
+void SitePage::hover(const Json& point) const {
+  page_.mouse_move(coordinate(point, "x"), coordinate(point, "y"));
+}
+
+bool is_ok(const Json& result) {
+  return is_true_at(result, "ok");
+}
+
+bool points_match(const Json& first, const Json& second) {
+  const auto agree_on = [&](std::string_view axis) {
+    return std::abs(coordinate(first, axis) - coordinate(second, axis)) <= POINT_TOLERANCE;
+  };
+  return agree_on("x") && agree_on("y");
+}
+
+}  // namespace vemra
