@@ -5,6 +5,7 @@
 #include "agent/records/run_dirs.h"
 #include "cdp/snapshots/recording.h"
 #include "sites/common/arguments.h"
+#include "sites/common/login_wait.h"
 #include "sites/xhs/entities/addresses.h"
 #include "sites/xhs/page/albums.h"
 #include "sites/xhs/page/blockers.h"

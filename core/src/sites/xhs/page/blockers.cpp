@@ -1,6 +1,5 @@
 #include "sites/xhs/page/blockers.h"
 
-#include "sites/common/login_wait.h"
 #include "sites/xhs/page/diagnostics.h"
 #include "util/text.h"
 
@@ -12,20 +11,6 @@ std::optional<std::string> recovery_blocker(const Json& result) {
     if (is_one_of(text, {"login_required", "rate_limited", "security_verification"})) return text;
   }
   return std::nullopt;
-}
-
-Json annotate_remote_login_gate(const PageSession& page, Json result) {
-  if (text_at(result, "reason") != "login_required" || !page.is_remote_browser()) return result;
-  if (interactive_remote_login_enabled()) {
-    result["cloud_login_supported"] = true;
-    result["note"] =
-        "the user can control this cloud browser's live view. Call wait_for_login and keep the current browser session "
-        "open while the user signs in; continue the original tool when login is detected.";
-  } else {
-    result["remote_browser"] = true;
-    result["note"] = REMOTE_LOGIN_UNAVAILABLE;
-  }
-  return result;
 }
 
 Json result_or_failure(const XhsPageRuntime& runtime, Json failure, const std::function<Json()>& step) {

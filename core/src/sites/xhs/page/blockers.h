@@ -10,16 +10,8 @@
 
 namespace vemra::xhs {
 
-inline constexpr std::string_view REMOTE_LOGIN_UNAVAILABLE =
-    "the hosted browser's shared login is unavailable — a vemra-side issue, not something the user can fix. Tell the "
-    "user remote browsing is temporarily unavailable and to try again later; do NOT ask them to scan a QR and do NOT "
-    "call wait_for_login.";
-
 // "login_required", "rate_limited" or "security_verification", if that is the result's `reason` or else its `error`.
 std::optional<std::string> recovery_blocker(const Json& result);
-
-// Adds to a "login_required" result from the hosted browser whether anybody can sign in there.
-Json annotate_remote_login_gate(const PageSession& page, Json result);
 
 // What `step` gives. If it throws: `failure` with `ok` false, the `error` and the page's diagnostics.
 Json result_or_failure(const XhsPageRuntime& runtime, Json failure, const std::function<Json()>& step);

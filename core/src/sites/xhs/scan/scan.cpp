@@ -1,6 +1,7 @@
 #include "sites/xhs/scan/scan.h"
 
 #include "media/records.h"
+#include "sites/common/login_wait.h"
 #include "sites/common/results.h"
 #include "sites/xhs/media/media_manifest.h"
 #include "sites/xhs/page/blockers.h"

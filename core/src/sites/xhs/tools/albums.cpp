@@ -1,5 +1,6 @@
 #include "sites/xhs/page/albums.h"
 
+#include "sites/common/login_wait.h"
 #include "sites/xhs/page/blockers.h"
 #include "sites/xhs/tools/tools.h"
 

@@ -1,3 +1,4 @@
+#include "sites/common/login_wait.h"
 #include "sites/xhs/page/blockers.h"
 #include "sites/xhs/page/diagnostics.h"
 #include "sites/xhs/page/navigation.h"

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "sites/common/login_wait.h"
 #include "sites/xhs/page/blockers.h"
 #include "sites/xhs/scan/lean_payload.h"
 #include "sites/xhs/scan/note_series.h"

@@ -1,6 +1,7 @@
 #include "sites/xhs/page/search.h"
 
 #include "sites/common/arguments.h"
+#include "sites/common/login_wait.h"
 #include "sites/xhs/page/blockers.h"
 #include "sites/xhs/page/diagnostics.h"
 #include "sites/xhs/page/filters.h"
