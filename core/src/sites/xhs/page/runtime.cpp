@@ -35,4 +35,8 @@ Json XhsPageRuntime::detect_state() const {
   return expect_object("pageState");
 }
 
+XhsPageRuntime runtime_with(const PageSession& page, const std::optional<MediaProcessor>& media) {
+  return XhsPageRuntime(page, media ? &*media : nullptr);
+}
+
 }  // namespace vemra::xhs

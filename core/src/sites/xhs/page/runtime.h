@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "media/processor.h"
 #include "sites/common/page/site_page.h"
 
 namespace vemra::xhs {
@@ -31,5 +33,8 @@ class XhsPageRuntime : public SitePage {
  private:
   std::string last_note_id_;
 };
+
+// With the call's media, if it has any.
+XhsPageRuntime runtime_with(const PageSession& page, const std::optional<MediaProcessor>& media);
 
 }  // namespace vemra::xhs

@@ -1,11 +1,11 @@
 #include "sites/xhs/scan/scan.h"
 
 #include "media/records.h"
+#include "sites/common/call_media.h"
 #include "sites/common/login_wait.h"
 #include "sites/common/results.h"
 #include "sites/xhs/media/media_manifest.h"
 #include "sites/xhs/page/blockers.h"
-#include "sites/xhs/scan/call_media.h"
 #include "sites/xhs/scan/lean_payload.h"
 #include "sites/xhs/scan/note_record.h"
 
@@ -29,7 +29,8 @@ void store(const ToolContext& context, const Json& record) {
 Scan::Scan(const XhsCall& tool_call, const ScanOptions& scan_options)
     : call(tool_call),
       options(scan_options),
-      media(media_for(call, {.download = options.needs_media(), .transcribe = options.transcribe_audio})),
+      media(call_media(call.context, call.backend,
+                       {.download = options.needs_media(), .transcribe = options.transcribe_audio})),
       runtime(runtime_with(call.page, media)) {
   if (leaves_videos_to_background(call, options)) background_videos_.emplace(call, *media);
 }

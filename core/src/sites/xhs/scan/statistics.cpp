@@ -3,9 +3,6 @@
 #include <algorithm>
 
 #include "media/ocr.h"
-#include "sites/common/results.h"
-#include "util/json_file.h"
-#include "util/log.h"
 #include "util/time.h"
 
 namespace vemra::xhs {
@@ -13,10 +10,6 @@ namespace {
 
 constexpr std::string_view PHASES[] = {"open",       "extract",          "enrich",   "download",
                                        "ocr_inline", "transcribe_audio", "comments", "close"};
-
-Path stats_file(const ToolContext& context, std::string_view name) {
-  return call_directory(context) / "stats" / name;
-}
 
 Json note_row(const ScannedNote& note, size_t index) {
   const auto& [item, timing] = note;
@@ -81,10 +74,6 @@ Json row_totals(const Json::array_t& rows) {
 
 }  // namespace
 
-void write_run_perf_file(const ToolContext& context, std::string_view name, const Json& value) {
-  log_failure("failed to write XHS statistics", [&] { write_json_atomic(stats_file(context, name), value); });
-}
-
 void write_scan_perf(const ToolContext& context, std::span<const ScannedNote> notes, int64_t browse_loop_ms) {
   if (notes.empty()) return;
   Json::array_t rows;
@@ -106,20 +95,13 @@ void write_scan_perf(const ToolContext& context, std::span<const ScannedNote> no
                     {"ocr_predict_total_ms", sum_of(rows, "predict_ms")}});
     file["ocr"] = ocr_diagnostics();
   }
-  write_run_perf_file(context, "scan.json", file);
-}
-
-void write_cover_ocr_perf(const ToolContext& context, size_t covers, Duration predict, Duration wall) {
-  if (covers == 0) return;
-  const Json summary = {{"covers", covers}, {"ocr_predict_ms", to_millis(predict)}, {"ocr_wall_ms", to_millis(wall)}};
-  write_run_perf_file(context, "ocr.json", {{"ocr", ocr_diagnostics()}, {"summary", summary}});
+  write_call_stats(context, "scan.json", file);
 }
 
 void append_search_debug_event(const ToolContext& context, std::string_view event, Json fields) {
   fields["event"] = event;
   fields["recorded_at_ms"] = unix_millis();
-  log_failure("failed to append XHS search debug event",
-              [&] { append_to_file(stats_file(context, "search.jsonl"), to_json_text(fields) + '\n'); });
+  append_call_stats(context, "search.jsonl", fields);
 }
 
 }  // namespace vemra::xhs

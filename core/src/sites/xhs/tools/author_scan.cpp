@@ -1,9 +1,10 @@
+#include "sites/common/call_media.h"
 #include "sites/common/login_wait.h"
+#include "sites/xhs/entities/addresses.h"
 #include "sites/xhs/page/blockers.h"
 #include "sites/xhs/page/diagnostics.h"
 #include "sites/xhs/page/navigation.h"
 #include "sites/xhs/page/profile.h"
-#include "sites/xhs/scan/call_media.h"
 #include "sites/xhs/scan/lean_payload.h"
 #include "sites/xhs/scan/note_series.h"
 #include "sites/xhs/tools/tools.h"
@@ -59,7 +60,7 @@ Json author_scan_tool(const XhsCall& call) {
   if (!scan.options.preview) {
     read_notes(scan, profile.notes, payload);
   } else if (scan.options.ocr) {
-    ocr_card_covers(call.context, cards);
+    ocr_card_covers(call.context, cards, xhs_home_url());
   }
   return scan.answer(std::move(payload), artifact_for(*author_id, profile));
 }

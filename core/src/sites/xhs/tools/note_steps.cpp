@@ -1,7 +1,7 @@
 #include "sites/common/arguments.h"
+#include "sites/common/call_media.h"
 #include "sites/xhs/page/comments.h"
 #include "sites/xhs/page/note_media.h"
-#include "sites/xhs/scan/call_media.h"
 #include "sites/xhs/scan/statistics.h"
 #include "sites/xhs/tools/tools.h"
 #include "util/log.h"
@@ -36,8 +36,9 @@ ReadNoteOptions read_note_options(const Json& input) {
 }
 
 std::optional<MediaProcessor> media_of(const XhsCall& call, const ReadNoteOptions& options) {
-  return media_for(
-      call, {.download = options.include_media || options.download_media, .transcribe = options.transcribe_audio});
+  return call_media(
+      call.context, call.backend,
+      {.download = options.include_media || options.download_media, .transcribe = options.transcribe_audio});
 }
 
 // A note is worth having without its comments.
@@ -100,7 +101,7 @@ Json read_note_tool(const XhsCall& call) {
     read["perf"]["comments_ms"] = millis_since(start);
     call.history.record(read["entity"], options.level, options.include_media);
   }
-  write_run_perf_file(call.context, "read.json", {{"read", read["perf"]}});
+  write_call_stats(call.context, "read.json", {{"read", read["perf"]}});
   read.erase("perf");
   return read;
 }

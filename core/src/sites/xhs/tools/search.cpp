@@ -1,13 +1,14 @@
 #include "sites/xhs/page/search.h"
 
 #include "sites/common/arguments.h"
+#include "sites/common/call_media.h"
 #include "sites/common/login_wait.h"
+#include "sites/xhs/entities/addresses.h"
 #include "sites/xhs/page/blockers.h"
 #include "sites/xhs/page/diagnostics.h"
 #include "sites/xhs/page/filters.h"
 #include "sites/xhs/page/navigation.h"
 #include "sites/xhs/scan/browse_loop.h"
-#include "sites/xhs/scan/call_media.h"
 #include "sites/xhs/scan/lean_payload.h"
 #include "sites/xhs/tools/tools.h"
 
@@ -41,7 +42,7 @@ Json preview(const XhsCall& call, const SearchRequest& request, const ScanOption
       [&] { return search_notes(runtime, request.query, {.limit = request.num_notes, .filters = request.filters}); });
   lift_diagnostics(result);
   call.history.annotate_cards(result["cards"]);
-  if (options.ocr) ocr_card_covers(call.context, result["cards"]);
+  if (options.ocr) ocr_card_covers(call.context, result["cards"], xhs_home_url());
   report_filters(result, member(result, "filters"));
   if (!is_ok(result)) return annotate_remote_login_gate(call.page, std::move(result));
 
