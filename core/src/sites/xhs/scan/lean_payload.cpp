@@ -1,17 +1,17 @@
 #include "sites/xhs/scan/lean_payload.h"
 
 #include <algorithm>
-#include <span>
 
 #include "agent/records/safe_names.h"
 #include "media/records.h"
-#include "util/log.h"
+#include "sites/common/lean_artifact.h"
 #include "util/text.h"
 
 namespace vemra::xhs {
 namespace {
 
-using Keys = std::span<const std::string_view>;
+constexpr std::string_view ARTIFACT_NOTE =
+    "Full untrimmed results. Look up a note by note_id for the fields trimmed below.";
 
 constexpr size_t OCR_TEXTS = 2;
 constexpr size_t OCR_CHARS = 1200;
@@ -38,11 +38,6 @@ constexpr std::string_view PREVIEW_TRIMMED_CARD_FIELDS[] = {
 
 void remove_values(Json& object, std::initializer_list<std::string_view> keys) {
   for (const std::string_view key : keys) remove_value(object, key);
-}
-
-void keep_only(Json& object, Keys keys) {
-  std::erase_if(object.get_ref<Json::object_t&>(),
-                [keys](const auto& field) { return std::ranges::find(keys, field.first) == keys.end(); });
 }
 
 void drop_filters_unless_failed(Json& payload) {
@@ -97,19 +92,6 @@ void lean_card(Json& card) {
   keep_only(card, LEAN_CARD_FIELDS);
 }
 
-Json publish(const ToolContext& context, Json payload, ArtifactInfo artifact, void (*make_lean)(Json&), Keys trimmed) {
-  std::optional<Path> path;
-  log_failure("failed to write scan artifact",
-              [&] { path = context.run_dir / context.write_json_artifact(payload, std::move(artifact)); });
-  make_lean(payload);
-  if (path) {
-    payload["artifact"] = {{"path", path->native()},
-                           {"note", "Full untrimmed results. Look up a note by note_id for the fields trimmed below."},
-                           {"extra_note_properties", trimmed}};
-  }
-  return payload;
-}
-
 }  // namespace
 
 void lean_scan_payload(Json& payload) {
@@ -147,11 +129,13 @@ std::optional<Json> compact_filter_result(const Json& result) {
 }
 
 Json publish_scan(const ToolContext& context, Json payload, ArtifactInfo artifact) {
-  return publish(context, std::move(payload), std::move(artifact), lean_scan_payload, SCAN_TRIMMED_NOTE_FIELDS);
+  return publish_lean(context, std::move(payload), std::move(artifact),
+                      {lean_scan_payload, ARTIFACT_NOTE, SCAN_TRIMMED_NOTE_FIELDS});
 }
 
 Json publish_preview(const ToolContext& context, Json payload, ArtifactInfo artifact) {
-  return publish(context, std::move(payload), std::move(artifact), lean_preview_cards, PREVIEW_TRIMMED_CARD_FIELDS);
+  return publish_lean(context, std::move(payload), std::move(artifact),
+                      {lean_preview_cards, ARTIFACT_NOTE, PREVIEW_TRIMMED_CARD_FIELDS});
 }
 
 ArtifactInfo scan_artifact(std::string_view category, std::string_view subject, std::string title) {

@@ -1,5 +1,4 @@
-// A scan collects far more than the model should read. Its full result becomes an artifact, and the model gets a lean
-// copy that points there.
+// The lean copies of the site's scans; see sites/common/lean_artifact.h.
 #pragma once
 
 #include <optional>
