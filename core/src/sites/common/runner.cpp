@@ -90,4 +90,12 @@ Json run_tool_command_without_browser(const Tools& tools, const ToolCommand& com
   return run_tool_command(tools, command, nullptr, arguments, {.progress = progress});
 }
 
+Json run_page_command(std::string_view site, std::string_view command, const SharedPage& page,
+                      const CommandOptions& options, const std::function<Json()>& work) {
+  const Path run_dir = make_run_dir(fmt::format("{}_{}", site, replace_all(command, "-", "_")));
+  return {{"command", command},
+          {"data", with_snapshot_recording(*page, run_dir, options.snapshots, work)},
+          {"run_dir", run_dir}};
+}
+
 }  // namespace vemra

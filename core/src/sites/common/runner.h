@@ -27,4 +27,9 @@ Json run_tool_command(const Tools& tools, const ToolCommand& command, const Shar
 Json run_tool_command_without_browser(const Tools& tools, const ToolCommand& command, const Json& arguments,
                                       const ProgressSender& progress = {});
 
+// Runs `work` outside any tool, with only the page's snapshots kept in a run directory of its own, and gives
+// {command, data, run_dir}.
+Json run_page_command(std::string_view site, std::string_view command, const SharedPage& page,
+                      const CommandOptions& options, const std::function<Json()>& work);
+
 }  // namespace vemra

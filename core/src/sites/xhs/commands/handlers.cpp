@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "agent/records/run_dirs.h"
-#include "cdp/snapshots/recording.h"
 #include "sites/common/arguments.h"
 #include "sites/common/login_wait.h"
 #include "sites/xhs/entities/addresses.h"
@@ -70,18 +68,10 @@ Json parse_locator(const std::string& entry) {
   return {{"note_id", trim(note_id)}, {"xsec_token", trim(token)}};
 }
 
-Json run_unrecorded(std::string_view command, const SharedPage& page, const CommandOptions& options,
-                    const std::function<Json()>& work) {
-  const Path run_dir = make_run_dir(fmt::format("{}_{}", SITE_ID, replace_all(command, "-", "_")));
-  return {{"command", command},
-          {"data", with_snapshot_recording(*page, run_dir, options.snapshots, work)},
-          {"run_dir", run_dir}};
-}
-
 Json run_album_command(std::string_view command, const SharedPage& page, const CommandOptions& options,
                        const std::function<Json(const XhsPageRuntime&)>& read) {
-  return run_unrecorded(command, page, options,
-                        [&] { return annotate_remote_login_gate(*page, read(XhsPageRuntime(*page))); });
+  return run_page_command(SITE_ID, command, page, options,
+                          [&] { return annotate_remote_login_gate(*page, read(XhsPageRuntime(*page))); });
 }
 
 std::vector<std::string> media_paths(const Json& arguments) {
@@ -134,17 +124,18 @@ Json run_comment(const SharedPage& page, const Json& arguments, const CommandOpt
 Json run_prepare_publish(const SharedPage& page, const Json& arguments, const CommandOptions& options) {
   const std::vector<std::string> media = media_paths(arguments);
   const PublishRequest request{required_string(arguments, "title"), required_string(arguments, "text"), media};
-  return run_unrecorded("prepare-publish", page, options, [&] { return prepare_publish(*page, request); });
+  return run_page_command(SITE_ID, "prepare-publish", page, options, [&] { return prepare_publish(*page, request); });
 }
 
 Json run_commit_action(const SharedPage& page, const Json& arguments, const CommandOptions& options) {
   const std::string action_id = required_string(arguments, "action_id");
-  return run_unrecorded("commit-action", page, options, [&] { return commit_action(*page, action_id); });
+  return run_page_command(SITE_ID, "commit-action", page, options, [&] { return commit_action(*page, action_id); });
 }
 
 Json run_reconcile_action(const SharedPage& page, const Json& arguments, const CommandOptions& options) {
   const std::string action_id = required_string(arguments, "action_id");
-  return run_unrecorded("reconcile-action", page, options, [&] { return reconcile_action(*page, action_id); });
+  return run_page_command(SITE_ID, "reconcile-action", page, options,
+                          [&] { return reconcile_action(*page, action_id); });
 }
 
 Json run_xhs_tool_command(ToolCommand command, const SharedPage& page, const Json& input,
