@@ -50,6 +50,14 @@ void SitePage::hover(const Json& point) const {
   page_.mouse_move(coordinate(point, "x"), coordinate(point, "y"));
 }
 
+std::string url_if_readable(const PageSession& page) {
+  try {
+    return page.current_url();
+  } catch (const std::exception&) {
+    return "";
+  }
+}
+
 bool is_ok(const Json& result) {
   return is_true_at(result, "ok");
 }

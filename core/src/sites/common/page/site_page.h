@@ -43,6 +43,8 @@ class SitePage {
   const MediaProcessor* media_;
 };
 
+// The tab's address, or "" when it cannot be read.
+std::string url_if_readable(const PageSession& page);
 // Whether the `ok` of a result is true.
 bool is_ok(const Json& result);
 // Whether two objects with `x` and `y` name the same point, give or take two pixels.

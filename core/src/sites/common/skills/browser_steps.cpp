@@ -8,21 +8,11 @@
 #include "sites/common/archive/persist.h"
 #include "sites/common/archive/preview_videos.h"
 #include "sites/common/archive/site_media.h"
+#include "sites/common/page/site_page.h"
 #include "sites/common/results.h"
 #include "sites/common/skills/collection.h"
 
 namespace vemra {
-namespace {
-
-std::string url_if_readable(const PageSession& page) {
-  try {
-    return page.current_url();
-  } catch (const std::exception&) {
-    return "";
-  }
-}
-
-}  // namespace
 
 bool host_matches(std::string_view url, std::string_view domain) {
   const auto parsed = Url::try_parse(url);

@@ -38,7 +38,7 @@ void close_open_note(const SharedPage& page) {
 void ensure_search_ready(const SharedPage& page) {
   close_open_note(page);
   const XhsPageRuntime runtime(*page);
-  if (!is_xhs_url(url_if_readable(runtime)) || text_at(state_if_readable(runtime), "state") == "note_detail") {
+  if (!is_xhs_url(url_if_readable(*page)) || text_at(state_if_readable(runtime), "state") == "note_detail") {
     page->navigate(xhs_home_url(), 60s);
   }
 }

@@ -79,12 +79,4 @@ Json open_profile(const XhsPageRuntime& runtime, std::string_view author_id) {
   return open;
 }
 
-std::string url_if_readable(const XhsPageRuntime& runtime) {
-  try {
-    return runtime.current_url();
-  } catch (const std::exception&) {
-    return "";
-  }
-}
-
 }  // namespace vemra::xhs

@@ -14,7 +14,4 @@ Json open_note_direct(XhsPageRuntime& runtime, std::string_view note_id, std::st
 // The same with "not_profile_page" and "page_access_failed". It goes nowhere unless the user is signed in.
 Json open_profile(const XhsPageRuntime& runtime, std::string_view author_id);
 
-// The tab's address, or "" when it cannot be read.
-std::string url_if_readable(const XhsPageRuntime& runtime);
-
 }  // namespace vemra::xhs

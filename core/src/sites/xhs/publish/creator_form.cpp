@@ -1,7 +1,7 @@
 #include "sites/xhs/publish/creator_form.h"
 
 #include "async/sleep.h"
-#include "sites/xhs/page/navigation.h"
+#include "sites/common/page/site_page.h"
 #include "sites/xhs/publish/creator_page.h"
 #include "util/error.h"
 
@@ -29,7 +29,7 @@ void fill_field(const PageSession& page, std::string_view selector, std::string_
 }  // namespace
 
 void ensure_creator_open(const PageSession& page) {
-  if (url_if_readable(XhsPageRuntime(page)).starts_with(creator_url("/"))) return;
+  if (url_if_readable(page).starts_with(creator_url("/"))) return;
   page.navigate(publish_page_url(), CREATOR_LOAD_TIMEOUT);
 }
 

@@ -135,7 +135,7 @@ class BrowseLoop {
     append_search_debug_event(scan_.call.context, event, std::move(fields));
   }
 
-  std::string url() const { return url_if_readable(scan_.runtime); }
+  std::string url() const { return url_if_readable(scan_.runtime.page()); }
   size_t note_count() const { return series_.notes().size(); }
 
   Scan& scan_;

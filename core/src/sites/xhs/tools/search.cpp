@@ -83,7 +83,7 @@ Json full_scan(const XhsCall& call, const SearchRequest& request, const ScanOpti
                                     [&] { return search_notes(scan.runtime, request.query); });
   if (!is_ok(search.result)) return search_failure(call, search);
   append_search_debug_event(call.context, "search_ready",
-                            {{"query", request.query}, {"url", url_if_readable(scan.runtime)}});
+                            {{"query", request.query}, {"url", url_if_readable(scan.runtime.page())}});
   if (!request.filters.is_null())
     search.filter_result = apply_search_filters(scan.runtime, request.filters, FILTER_WAIT);
 
