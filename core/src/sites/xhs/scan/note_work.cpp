@@ -8,9 +8,6 @@
 namespace vemra::xhs {
 namespace {
 
-using enum ToolProgressPhase;
-using enum ToolProgressStatus;
-
 bool has_unread_poster(const Json& entity) {
   const Json& video = member(entity, "video");
   return !text_at(video, "poster_local_path").empty() && !video.contains("poster_ocr");
@@ -22,31 +19,6 @@ bool has_saved_image(const Json& entity) {
 }
 
 }  // namespace
-
-void ScanProgress::reading_started(const NoteLabel& note) const {
-  report(Reading, ItemStarted, note.index, note);
-}
-
-void ScanProgress::reading_completed(const NoteLabel& note) const {
-  report(Reading, ItemCompleted, note.index + 1, note);
-}
-
-void ScanProgress::ocr_started(const NoteLabel& note) const {
-  report(Ocr, ItemStarted, ocr_done_, note);
-}
-
-void ScanProgress::ocr_completed(const NoteLabel& note) {
-  report(Ocr, ItemCompleted, ++ocr_done_, note);
-}
-
-void ScanProgress::finished(ToolProgressPhase phase, size_t notes) const {
-  context_.report_progress({phase, Finished, notes, notes});
-}
-
-void ScanProgress::report(ToolProgressPhase phase, ToolProgressStatus status, size_t current,
-                          const NoteLabel& note) const {
-  context_.report_progress({phase, status, current, total_, note.index + 1, note.title});
-}
 
 void NoteWork::spawn_note_ocr(const Json& item, const NoteLabel& note) {
   const Json& entity = member(item, "entity");
