@@ -1,39 +1,13 @@
 #include "sites/xhs/commands/table.h"
 
+#include "sites/common/command_args.h"
 #include "sites/xhs/commands/handlers.h"
 
 namespace vemra::xhs {
 namespace {
 
 using enum CommandArg::Kind;
-
-constexpr CommandArg positional(std::string_view key, std::string_view value_name, std::string_view help) {
-  return {"", key, value_name, help, Text, true};
-}
-
-constexpr CommandArg num_notes(std::string_view help) {
-  return {"num-notes", "num_notes", "N", help, Number};
-}
-
-constexpr CommandArg num_comments(std::string_view help) {
-  return {"num-comments", "num_comments", "N", help, Number};
-}
-
-constexpr CommandArg download_media(std::string_view help) {
-  return {"download-media", "download_media", "DOWNLOAD_MEDIA", help, Switch};
-}
-
-constexpr CommandArg ocr(std::string_view help) {
-  return {"ocr", "ocr", "OCR", help, Switch};
-}
-
-constexpr CommandArg transcribe_audio(std::string_view help) {
-  return {"transcribe-audio", "transcribe_audio", "TRANSCRIBE_AUDIO", help, Switch};
-}
-
-constexpr CommandArg preview(std::string_view help) {
-  return {"preview", "preview", "PREVIEW", help, Switch};
-}
+using namespace command_args;
 
 constexpr CommandArg CARD_COMMENTS = num_comments(
     "Comments to load per note, scrolling the comment area and expanding reply threads to reach it (replies count "
