@@ -1,5 +1,7 @@
 #include "cdp/connection/managed_browser.h"
 
+#include <unistd.h>
+
 #include "async/sleep.h"
 #include "cdp/connection/discovery.h"
 #include "cdp/connection/raw_client.h"
@@ -31,8 +33,11 @@ Path find_executable() {
 }
 
 std::vector<std::string> launch_flags(const Path& user_data_dir) {
-  return {"--remote-debugging-port=0", "--user-data-dir=" + user_data_dir.string(), "--no-first-run",
-          "--no-default-browser-check"};
+  std::vector<std::string> flags{"--remote-debugging-port=0", "--user-data-dir=" + user_data_dir.string(),
+                                 "--no-first-run", "--no-default-browser-check"};
+  // Chromium will not start as root inside its sandbox, which is off for root alone.
+  if (::geteuid() == 0) flags.emplace_back("--no-sandbox");
+  return flags;
 }
 
 // A browser that the user started on this profile is not ours to end. The flags count only together and in order,
