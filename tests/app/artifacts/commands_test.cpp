@@ -1,8 +1,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
-
 #include "artifacts/listing.h"
 #include "async/cancellation.h"
 #include "async/parallel.h"
@@ -12,6 +10,7 @@
 #include "formats/image.h"
 #include "support/application/test_application.h"
 #include "support/expectations.h"
+#include "support/full_disk.h"
 #include "support/temporary_home.h"
 #include "util/files.h"
 #include "util/random.h"
@@ -20,20 +19,6 @@ namespace vemra::test {
 namespace {
 
 using namespace std::string_literals;
-
-ScopeExit lower_limit(int resource, rlim_t value) {
-  rlimit old{};
-  ::getrlimit(resource, &old);
-  const rlimit lowered{value, old.rlim_max};
-  ::setrlimit(resource, &lowered);
-  return ScopeExit([resource, old] { ::setrlimit(resource, &old); });
-}
-
-// Writes fail after their first KiB, as on a disk that fills up.
-ScopeExit fill_the_disk() {
-  std::signal(SIGXFSZ, SIG_IGN);
-  return lower_limit(RLIMIT_FSIZE, 1024);
-}
 
 struct ArtifactCommands : testing::Test {
   ArtifactCommands() {

@@ -1,0 +1,76 @@
+#include <csignal>
+
+#include "support/full_disk.h"
+#include "task_fixture.h"
+
+namespace vemra::test {
+namespace {
+
+class Faults : public TaskFixture {
+ protected:
+  // Once the cause is gone.
+  void expect_next_task_completes() {
+    model_.script({visit("https://a.example.test/next"), say("next answer")});
+    const Json ended = await_end(start("next"));
+    EXPECT_EQ(ended["status"], "completed") << ended.dump();
+    EXPECT_EQ(ended["final_text"], "next answer");
+  }
+};
+
+TEST_F(Faults, AFrozenBrowserLeavesAPartialAnswerAndTheNextTaskWorksOnceItThaws) {
+  launch_with_users_browser();
+  model_.script({visit("https://a.example.test/1").after(gate_), say("answer")});
+  const std::string id = start("go");
+  model_.await_call(0);
+  ::kill(chromium_->pid(), SIGSTOP);
+  // It takes a command's limit and three handshakes to give up.
+  Clock::set_speed(10);
+  gate_.set();
+
+  ASSERT_TRUE(eventually([&] { return task(id)["status"] == "completed"; }, 120s));
+  const Json ended = task(id);
+  EXPECT_EQ(ended["final_text"], "answer");
+  EXPECT_EQ(ended["partial"], true);
+  EXPECT_THAT(text_at(ended, "degraded_reason"), HasSubstr("handshake timed out"));
+  EXPECT_THAT(kinds(id), testing::Contains("tool_error"));
+
+  Clock::set_speed(1);
+  ::kill(chromium_->pid(), SIGCONT);
+  expect_next_task_completes();
+}
+
+TEST_F(Faults, AModelReplyCutInHalfFailsTheRunAfterItsRetriesAndTheNextTaskWorks) {
+  launch_with_users_browser();
+  for (const char* provider : {"anthropic", "openai"}) {
+    model_.use(provider);
+    model_.script({cut_stream(), cut_stream(), cut_stream()});
+    // For the pauses between the attempts.
+    Clock::set_speed(10);
+    const Json ended = await_end(start("go"));
+    EXPECT_EQ(ended["status"], "failed") << provider;
+    EXPECT_THAT(text_at(ended, "error"), testing::AnyOf(HasSubstr("error sending request"), HasSubstr("stream ended")))
+        << provider;
+    Clock::set_speed(1);
+    expect_next_task_completes();
+  }
+}
+
+TEST_F(Faults, AFullDiskFailsTheRunAndTheNextTaskWorksOnceThereIsRoom) {
+  launch_with_users_browser();
+  model_.script({say("answer").after(gate_)});
+  const std::string id = start("go");
+  model_.await_call(0);
+  {
+    const ScopeExit room = fill_the_disk();
+    gate_.set();
+    const Json ended = await_end(id);
+    EXPECT_EQ(ended["status"], "failed");
+    EXPECT_THAT(text_at(ended, "error"), StartsWith("failed to write "));
+  }
+  expect_next_task_completes();
+  launch();
+  EXPECT_EQ(task(id)["status"], "failed");
+}
+
+}  // namespace
+}  // namespace vemra::test
