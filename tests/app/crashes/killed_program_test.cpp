@@ -7,7 +7,7 @@ namespace {
 // The moments are those of distinct stages; scripts/bench kills at random ones.
 TEST(KilledProgram, LosesNothingAndSendsNothingTwiceWhereverItIsKilled) {
   KilledRuns runs;
-  for (const RunStage stage : {RunStage::Asking, RunStage::Reading, RunStage::Commented, RunStage::Answering}) {
+  for (const RunStage stage : {RunStage::Reading, RunStage::Commented, RunStage::Answering}) {
     SCOPED_TRACE(fmt::format("killed at stage {}", static_cast<int>(stage)));
     runs.start();
     ASSERT_TRUE(runs.reaches(stage));

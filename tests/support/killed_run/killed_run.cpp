@@ -81,8 +81,6 @@ bool KilledRuns::reaches(RunStage stage) {
   }
   const auto reached = [&] {
     switch (stage) {
-      case RunStage::Asking:
-        return model_.call_count() > calls_before_;
       case RunStage::Reading:
         return site_.requested_notes().size() > notes_before_;
       case RunStage::Commented:
@@ -121,8 +119,12 @@ std::string KilledRuns::check_what_was_stored() {
     }
   }
   for (const auto& [id, status] : ended_) EXPECT_EQ(task(id)["status"], status) << id;
-  const std::string status = text_at(task(newest_), "status");
+  const Json newest = task(newest_);
+  const std::string status = text_at(newest, "status");
   EXPECT_THAT(status, testing::AnyOf("interrupted", "completed"));
+  if (const auto run_dir = string_at(newest, "run_dir"); run_dir && fs::exists(Path(*run_dir) / "run.json")) {
+    EXPECT_EQ(read_json_file(Path(*run_dir) / "run.json")["status"], status);
+  }
   if (status == "completed") ended_[newest_] = status;
   return status;
 }

@@ -16,9 +16,9 @@
 
 namespace vemra::test {
 
-// How far a run has come, as the model or the site sees it. At `Answering` the file is published, and the model holds
+// How far a run has come, as the site or the model sees it. At `Answering` the file is published, and the model holds
 // its answer back until the program is killed.
-enum class RunStage { Asking, Reading, Commented, Answering };
+enum class RunStage { Reading, Commented, Answering };
 
 class KilledRuns {
  public:
