@@ -1,5 +1,7 @@
 #include <csignal>
 
+#include "platform/browser_locations.h"
+#include "support/browser/test_browser.h"
 #include "support/full_disk.h"
 #include "task_fixture.h"
 
@@ -8,6 +10,21 @@ namespace {
 
 class Faults : public TaskFixture {
  protected:
+  // Freezes the browser while the model's call to open a page is on its way, and gives the task once it has ended.
+  // The browser is named once it runs.
+  Json freeze_during_a_visit(const std::function<pid_t()>& browser) {
+    model_.script({visit("https://a.example.test/1").after(gate_), say("answer")});
+    const std::string id = start("go");
+    model_.await_call(0);
+    ::kill(browser(), SIGSTOP);
+    // Giving up on a browser takes a command's limit and three handshakes.
+    Clock::set_speed(10);
+    gate_.set();
+    EXPECT_TRUE(eventually([&] { return task(id)["status"] == "completed"; }, 120s)) << task(id).dump();
+    Clock::set_speed(1);
+    return task(id);
+  }
+
   // Once the cause is gone.
   void expect_next_task_completes() {
     model_.script({visit("https://a.example.test/next"), say("next answer")});
@@ -17,24 +34,23 @@ class Faults : public TaskFixture {
   }
 };
 
-TEST_F(Faults, AFrozenBrowserLeavesAPartialAnswerAndTheNextTaskWorksOnceItThaws) {
-  launch_with_users_browser();
-  model_.script({visit("https://a.example.test/1").after(gate_), say("answer")});
-  const std::string id = start("go");
-  model_.await_call(0);
-  ::kill(chromium_->pid(), SIGSTOP);
-  // It takes a command's limit and three handshakes to give up.
-  Clock::set_speed(10);
-  gate_.set();
+TEST_F(Faults, OurOwnFrozenBrowserIsReplacedAndTheRunGoesOn) {
+  const Path profile = use_managed_browser({.server = &server_});
+  launch();
+  const Json ended = freeze_during_a_visit([&] { return browser_profile_holder(profile).value(); });
+  EXPECT_EQ(ended["partial"], false);
+  EXPECT_THAT(model_.calls()[1].last_result(), HasSubstr("https://a.example.test/1"));
+  expect_next_task_completes();
+}
 
-  ASSERT_TRUE(eventually([&] { return task(id)["status"] == "completed"; }, 120s));
-  const Json ended = task(id);
+TEST_F(Faults, TheUsersFrozenBrowserLeavesAPartialAnswerAndTheNextTaskWorksOnceItThaws) {
+  launch_with_users_browser();
+  const Json ended = freeze_during_a_visit([&] { return chromium_->pid(); });
   EXPECT_EQ(ended["final_text"], "answer");
   EXPECT_EQ(ended["partial"], true);
   EXPECT_THAT(text_at(ended, "degraded_reason"), HasSubstr("handshake timed out"));
-  EXPECT_THAT(kinds(id), testing::Contains("tool_error"));
+  EXPECT_THAT(kinds(text_at(ended, "task_id")), testing::Contains("tool_error"));
 
-  Clock::set_speed(1);
   ::kill(chromium_->pid(), SIGCONT);
   expect_next_task_completes();
 }
