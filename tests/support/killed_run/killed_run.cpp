@@ -84,13 +84,17 @@ bool KilledRuns::reaches(RunStage stage) {
       case RunStage::Reading:
         return site_.requested_notes().size() > notes_before_;
       case RunStage::Commented:
-        return std::ranges::count(site_.submitted_comments(), comment_text(round_), &SiteComment::text) > 0;
+        return has_commented();
       case RunStage::Answering:
         return model_.call_count() > calls_before_ + 4;
     }
     return false;
   };
   return eventually(reached, 120s);
+}
+
+bool KilledRuns::has_commented() const {
+  return std::ranges::count(site_.submitted_comments(), comment_text(round_), &SiteComment::text) > 0;
 }
 
 void KilledRuns::kill_and_restart() {

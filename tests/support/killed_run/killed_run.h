@@ -29,6 +29,8 @@ class KilledRuns {
   std::string start();
   // Waits until the newest task has reached the stage.
   [[nodiscard]] bool reaches(RunStage stage);
+  // Whether the newest task's comment has reached the site.
+  bool has_commented() const;
   // Kills the program at once, and starts it again on the same home.
   void kill_and_restart();
 
