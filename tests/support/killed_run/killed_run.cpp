@@ -59,7 +59,7 @@ KilledRuns::KilledRuns() {
   window_.emplace();
 }
 
-std::string KilledRuns::comment_text(int round) const {
+std::string KilledRuns::comment_text(int round) {
   return fmt::format("第{}杯真不错\n下次还来 😀", round);
 }
 

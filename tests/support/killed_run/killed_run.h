@@ -42,10 +42,9 @@ class KilledRuns {
   // Each task's comment reached the site at most once.
   void expect_no_comment_sent_twice() const;
 
-  Json task(const std::string& id);
-
  private:
-  std::string comment_text(int round) const;
+  static std::string comment_text(int round);
+  Json task(const std::string& id);
   // Waits until the task is neither queued nor running.
   std::string ends_as(const std::string& id);
 
@@ -62,7 +61,7 @@ class KilledRuns {
   std::string newest_;
   size_t calls_before_ = 0;
   size_t notes_before_ = 0;
-  // By task id, those that ended.
+  // The status of each task that ended, by its id.
   std::map<std::string, std::string> ended_;
 };
 
