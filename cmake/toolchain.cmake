@@ -7,14 +7,22 @@ set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 set(CMAKE_CXX_FLAGS_DEBUG "-g1 -D_GLIBCXX_ASSERTIONS")
 
 add_compile_options(-pthread -Wall -Wextra -Werror -Wno-missing-field-initializers)
-# With optimisation, g++ 12 reports these inside std::string and std::optional where nothing is wrong.
-add_compile_options(-Wno-restrict -Wno-maybe-uninitialized)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # With optimisation, g++ 12 reports these inside std::string and std::optional where nothing is wrong.
+  add_compile_options(-Wno-restrict -Wno-maybe-uninitialized)
+endif()
 add_link_options(-pthread -fuse-ld=mold LINKER:--as-needed)
 
 set(VEMRA_SANITIZER "" CACHE STRING "Passed to -fsanitize")
 if(VEMRA_SANITIZER)
   add_compile_options(-fsanitize=${VEMRA_SANITIZER} -fno-omit-frame-pointer)
   add_link_options(-fsanitize=${VEMRA_SANITIZER})
+endif()
+
+# The fuzz preset builds the libraries for libFuzzer, and the programs in fuzz/ that feed them.
+option(VEMRA_FUZZ "Build the fuzzers" OFF)
+if(VEMRA_FUZZ)
+  add_compile_options(-O1)
 endif()
 
 find_program(CCACHE ccache)

@@ -31,7 +31,7 @@ bool select_in_file_manager(const Path& file) {
   g_autoptr(GDBusConnection) bus = connect_to_session_bus(cancellable, &failure);
   if (bus) {
     const std::string uri = "file://" + percent_encode(file.native(), "/");
-    g_autoptr(GVariant) reply =
+    [[maybe_unused]] g_autoptr(GVariant) reply =
         g_dbus_connection_call_sync(bus, FILE_MANAGER, "/org/freedesktop/FileManager1", FILE_MANAGER, "ShowItems",
                                     g_variant_new_parsed("([%s], '')", uri.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE,
                                     ANSWER_LIMIT_MS, cancellable, &failure);
