@@ -104,13 +104,14 @@ TEST(PublicPage, GivesTextAndLinksAndWarnsWhereCardsWereExpected) {
 TEST(Readme, LosesItsEmbeddedContentAndListsEachPictureOnce) {
   const auto prepared = github::prepare_html(
       R"(<script>a()</script><a href="b.md">b</a> <a href="#c">c</a> <a href=" javascript:d">d</a><form><p>e</p></form>)"
+      R"( <a href="//">f</a>)"
       R"(<img src="/a/b/blob/main/x.png" srcset="y" alt="X"><img src="//githubusercontent.com/y">)"
       R"(<img src="https://github.com/a/b/raw/main/x.png">)",
       Url::parse("https://github.com/"), Url::parse("https://github.com/a/b/blob/main/README.md"));
   EXPECT_EQ(prepared.html,
-            R"(<body><a href="https://github.com/a/b/blob/main/b.md">b</a> <a href="#c">c</a> <a>d</a>)"
+            R"(<body><a href="https://github.com/a/b/blob/main/b.md">b</a> <a href="#c">c</a> <a>d</a> <a>f</a>)"
             R"(<img alt="X" data-github-image="0"><img data-github-image="1"><img data-github-image="0"></body>)");
-  EXPECT_EQ(prepared.text, "b c d");
+  EXPECT_EQ(prepared.text, "b c d f");
   EXPECT_EQ(Json(prepared.media), parse_json(R"([
       {"kind": "image", "alt": "X", "source_url": "https://github.com/a/b/raw/main/x.png",
        "download_state": "loading", "download_error": null},

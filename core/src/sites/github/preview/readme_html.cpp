@@ -50,11 +50,12 @@ void mark_image(HtmlNode& image, size_t position) {
   image.set_attribute("data-github-image", std::to_string(position));
 }
 
+// A link that does not resolve to a web address loses it, as one to another scheme does.
 void make_absolute(HtmlNode& link, const Url& base) {
   const auto href = link.attribute("href");
-  const auto url = href && !href->starts_with('#') ? base.resolve(*href) : std::nullopt;
-  if (!url) return;
-  url->is_http_or_https() ? link.set_attribute("href", url->str()) : link.remove_attributes({"href"});
+  if (!href || href->starts_with('#')) return;
+  const auto url = base.resolve(*href);
+  url && url->is_http_or_https() ? link.set_attribute("href", url->str()) : link.remove_attributes({"href"});
 }
 
 }  // namespace
