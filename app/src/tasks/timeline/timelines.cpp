@@ -9,7 +9,7 @@ OrderedJson Timelines::events(const AgentTaskSnapshot& task) const {
   // An active run is this process's own, even before its first record is out.
   if (task.is_active() && task.run_dir) live.run_dirs.insert(*task.run_dir);
   OrderedJson payloads = replay_timeline(task, live.run_dirs);
-  for (OrderedJson& payload : live.payloads) payloads.push_back(std::move(payload));
+  for (const std::string& payload : live.payloads) payloads.push_back(parse_ordered_json(payload));
   return payloads;
 }
 
@@ -23,8 +23,9 @@ void Timelines::publish(const std::string& task_id, const TimelineRecord& record
   const std::lock_guard lock(mutex_);
   auto& [run_dirs, payloads] = timelines_[task_id];
   if (snapshot && snapshot->run_dir) run_dirs.insert(*snapshot->run_dir);
-  payloads.push_back(event_payload(task_id, record, {payloads.size() + 1, unix_millis(), std::move(snapshot)}));
-  sink_("agent_task:event", payloads.back());
+  const OrderedJson payload = event_payload(task_id, record, {payloads.size() + 1, unix_millis(), std::move(snapshot)});
+  payloads.push_back(to_json_text(payload));
+  sink_("agent_task:event", payload);
 }
 
 Timelines::Timeline Timelines::copy_of(const std::string& task_id) const {

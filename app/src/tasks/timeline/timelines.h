@@ -5,6 +5,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tasks/timeline/records.h"
 
@@ -31,7 +32,8 @@ class Timelines {
  private:
   struct Timeline {
     std::set<Path> run_dirs;
-    OrderedJson::array_t payloads;
+    // As text, which takes a fraction of the memory of parsed JSON: a long-lived process keeps every task's records.
+    std::vector<std::string> payloads;
   };
 
   void publish(const std::string& task_id, const TimelineRecord& record, std::optional<AgentTaskSnapshot> snapshot);
