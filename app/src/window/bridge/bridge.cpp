@@ -77,10 +77,12 @@ gboolean Bridge::on_call(WebKitUserContentManager*, JSCValue* call, WebKitScript
 }
 
 void deliver_event(WebKitWebView* view, const std::string& event, const std::string& payload) {
-  // Passed as arguments, so that no text of an event is ever read as code.
-  GVariant* arguments = g_variant_new_parsed("{'event': <%s>, 'detail': <%s>}", event.c_str(), payload.c_str());
+  // Passed as arguments, so that no text of an event is ever read as code. WebKit does not take the floating
+  // reference, so without this one every event's text would stay in memory.
+  const Owned<GVariant, g_variant_unref> arguments(
+      g_variant_ref_sink(g_variant_new_parsed("{'event': <%s>, 'detail': <%s>}", event.c_str(), payload.c_str())));
   webkit_web_view_call_async_javascript_function(view, "dispatchEvent(new CustomEvent(`vemra:${event}`, { detail }))",
-                                                 -1, arguments, nullptr, nullptr, nullptr, nullptr, nullptr);
+                                                 -1, arguments.get(), nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 }  // namespace vemra
