@@ -89,8 +89,11 @@ TEST_F(Dictation, AnyOtherFailureIsShown) {
 }
 
 TEST_F(Dictation, ARequestThatFailsAfterItWasCancelledLeavesANewerRecordingAlone) {
-  page.run(R"(navigator.mediaDevices.getUserMedia = () => {
-    delete navigator.mediaDevices.getUserMedia;
+  // On the prototype: a property of `navigator.mediaDevices` itself is lost whenever the engine collects that object's
+  // wrapper, which nothing else holds, and makes a new one.
+  page.run(R"(const { getUserMedia } = MediaDevices.prototype;
+  MediaDevices.prototype.getUserMedia = () => {
+    MediaDevices.prototype.getUserMedia = getUserMedia;
     return new Promise((_, reject) => (window.refuse = reject));
   };)");
   page.click("#composer-voice:enabled");
