@@ -6,6 +6,7 @@
 #include "support/expectations.h"
 #include "support/front_end/front_end.h"
 #include "support/scripted_model.h"
+#include "support/telemetry_collector.h"
 #include "support/temporary_home.h"
 #include "support/xhs/xhs_site.h"
 #include "util/json_file.h"
@@ -86,6 +87,7 @@ TEST_F(XhsTasks, ACancelledScanKeepsItsNotesAndLeavesNothingHalfDone) {
   ASSERT_TRUE(reaches(app, task, "cancelled"));
   EXPECT_GE(load_notes(run_dir).size(), 2);
   EXPECT_THAT(read_file(run_dir / "notes.json"), Not(HasSubstr("loading")));
+  EXPECT_EQ(attribute_of(spans_of(read_json_file(run_dir / "trace.json"))[0], "vemra.status"), "cancelled");
   for (const auto& file : fs::recursive_directory_iterator(run_dir)) {
     EXPECT_FALSE(contains_any(file.path().filename().native(), {".tmp", ".part"})) << file;
   }

@@ -118,14 +118,13 @@ void TaskRun::pump(const AgentEvent& event) {
 // The index comes last, so that whoever sees the task ended finds everything else done.
 void TaskRun::settle(const RunEnding& ending) {
   ending.record_in_files(request_.task);
+  // The trace of a run that the exit cut short goes out after the next start.
+  const bool hands_over_trace = ending.error() != APP_WAS_CLOSED;
+  if (hands_over_trace) services_.telemetry.upload_terminal_run_trace(run_dir_, to_string(ending.status));
   if (ending.status == TaskStatus::Cancelled) close_task_tab(services_.runtime, task_id_);
   const auto ended = services_.registry.update(task_id_, std::bind_front(&RunEnding::apply_to, &ending));
   services_.timelines.emit_with_snapshot(ended, ending_record(ending));
-
-  // The trace of a run that the exit cut short goes out after the next start.
-  if (ending.error() == APP_WAS_CLOSED) return;
-  capture_task_end(services_.telemetry, ended);
-  services_.telemetry.upload_terminal_run_trace(run_dir_, to_string(ending.status));
+  if (hands_over_trace) capture_task_end(services_.telemetry, ended);
 }
 
 }  // namespace vemra
