@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "async/clock.h"
 #include "support/tls_server.h"
 #include "util/time.h"
 
@@ -24,6 +25,8 @@ struct CreatorSwitches {
   std::string account = "小研 同学";
   // Otherwise the site publishes the note and leaves the form as it is.
   bool confirms_publishing = true;
+  // How long a page of the note manager, once it shows the account, takes to fetch its list.
+  Duration list_delay{};
 };
 
 // Plays creator.xiaohongshu.com: the form for an image note with its rich-text editor, and a note manager that is paged

@@ -10,9 +10,10 @@ function card({ id, title, time }: Data): HTMLElement {
   </div>`);
 }
 
-/** A page loads in batches as it is scrolled. */
-export async function showManager(main: HTMLElement, first = 0): Promise<void> {
+/** A page loads in batches as it is scrolled, and its first batch `listDelay` ms after the account. */
+export async function showManager(main: HTMLElement, listDelay: number, first = 0): Promise<void> {
   const batchAt = (offset: number) => api("notes", { offset: first + offset, count: BATCH_SIZE });
+  await new Promise((resolve) => setTimeout(resolve, listDelay));
   const { notes, total } = await batchAt(0);
   main.replaceChildren(element(`<div><div>全部 ${total}</div><div class="note-list"></div></div>`));
   const list = find(main, ".note-list");
@@ -23,7 +24,8 @@ export async function showManager(main: HTMLElement, first = 0): Promise<void> {
     const hasMore = first + list.childElementCount < total;
     canLoad = hasMore && list.childElementCount < PAGE_SIZE;
     if (!hasMore || canLoad) return;
-    main.appendChild(element("<button>下一页</button>")).onclick = () => showManager(main, first + PAGE_SIZE);
+    main.appendChild(element("<button>下一页</button>")).onclick = () =>
+      showManager(main, listDelay, first + PAGE_SIZE);
   }
 
   list.addEventListener("scroll", async () => {

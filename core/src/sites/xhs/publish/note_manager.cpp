@@ -47,8 +47,11 @@ struct ManagerScan {
 
   bool is_complete() const {
     if (total()) return cards.size() >= *total();
-    return is_true_at(last_pass, "at_end") && !is_true_at(last_pass, "next_clicked") &&
-           std::ranges::all_of(array_at(last_pass, "cards"), has_id);
+    // A page that shows neither a card nor the count may not have drawn its list yet. Taken as an empty list, it would
+    // make every older note look new.
+    const Json::array_t& shown = array_at(last_pass, "cards");
+    return !shown.empty() && is_true_at(last_pass, "at_end") && !is_true_at(last_pass, "next_clicked") &&
+           std::ranges::all_of(shown, has_id);
   }
 
   static bool has_id(const Json& card) { return !text_at(card, "note_id").empty(); }

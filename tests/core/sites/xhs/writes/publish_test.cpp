@@ -65,6 +65,7 @@ TEST_F(XhsPublish, SendsWhatWasPreparedOnceAndFindsItAmongOlderNotesInARestarted
   EXPECT_THAT(error_of([&] { reconcile(prepared); }), HasSubstr("no reserved submit attempt"));
   EXPECT_THAT(site.published(), IsEmpty());
 
+  site.set({.list_delay = 1s});
   EXPECT_EQ(commit(prepared)["status"], "committed");
   EXPECT_EQ(commit(prepared)["final_publish_clicked"], false);
   site.add_note(TITLE, now() - 1h);
