@@ -16,6 +16,9 @@ constexpr Duration SCAN_BUDGET = 45s;
 // The manager shows whole minutes, by a clock that is not ours.
 constexpr Duration EARLIEST_BEFORE_RESERVATION = 90s;
 constexpr Duration LATEST_AFTER_NOW = 300s;
+// A manager that shows neither a card nor its count may not have drawn its list yet; taken as empty, it would make
+// every older note look new. So an empty list counts only once it has stayed empty this long.
+constexpr Duration EMPTY_LIST_SETTLING = 5s;
 
 struct ScanPurpose {
   Duration pause;
@@ -34,6 +37,8 @@ struct ManagerScan {
   // By note id.
   std::map<std::string, Json> cards;
   Json last_pass;
+  // Since when the passes have shown neither a card nor the count.
+  std::optional<Instant> empty_since;
 
   void add(Json pass) {
     last_pass = std::move(pass);
@@ -41,16 +46,21 @@ struct ManagerScan {
     for (const Json& card : last_pass["cards"]) {
       if (has_id(card)) cards[text_at(card, "note_id")] = card;
     }
+    const bool shows_nothing = last_pass["cards"].empty() && !total();
+    if (!shows_nothing) {
+      empty_since.reset();
+    } else if (!empty_since) {
+      empty_since = Clock::now();
+    }
   }
 
   std::optional<uint64_t> total() const { return unsigned_at(last_pass, "total_count"); }
 
   bool is_complete() const {
     if (total()) return cards.size() >= *total();
-    // A page that shows neither a card nor the count may not have drawn its list yet. Taken as an empty list, it would
-    // make every older note look new.
     const Json::array_t& shown = array_at(last_pass, "cards");
-    return !shown.empty() && is_true_at(last_pass, "at_end") && !is_true_at(last_pass, "next_clicked") &&
+    if (shown.empty() && Clock::now() - *empty_since < EMPTY_LIST_SETTLING) return false;
+    return is_true_at(last_pass, "at_end") && !is_true_at(last_pass, "next_clicked") &&
            std::ranges::all_of(shown, has_id);
   }
 
