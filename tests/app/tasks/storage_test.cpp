@@ -53,6 +53,8 @@ TEST_F(Storage, ADamagedIndexIsKeptAsideAndItsSoundTasksStay) {
     size_t tasks;
   } cases[] = {{R"([{"task_id": "a", "sta)", 0}, {"{}", 0}, {R"([7, {"task_id": "a", "status": "failed"}])", 1}};
   for (const auto& [index, tasks] : cases) {
+    // The last case's application still writes in the folder until it is closed.
+    app_.reset();
     fs::remove_all(app_data_dir());
     write_file(index_path(), index);
     launch();
