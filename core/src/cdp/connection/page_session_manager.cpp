@@ -5,12 +5,26 @@
 #include "cdp/connection/targets.h"
 #include "cdp/pacing/browser_action.h"
 #include "cdp/page/page_session.h"
+#include "util/log.h"
 
 namespace vemra {
 namespace {
 
 constexpr std::string_view BLANK_PAGE = "about:blank";
 constexpr Duration LOAD_LIMIT = 15s;
+
+// Focus emulation still leaves a background tab drawn only about once a second, and a page updates its rendering only
+// when it is drawn: its scroll events, animation frames and intersection observers come late, after the list that loads
+// from them has been scrolled back, and a screenshot may wait for ever. A screencast keeps the tab drawn as a visible
+// one is, even one that sends next to nothing.
+void keep_drawing(RawCdpClient& client, const std::string& session_id) {
+  try {
+    client.execute_for_session("Page.startScreencast",
+                               {{"maxWidth", 1}, {"maxHeight", 1}, {"everyNthFrame", 1'000'000}}, session_id);
+  } catch (const Error& failure) {
+    log_debug("screencast: {}", failure.what());
+  }
+}
 
 SharedPage attach(const std::shared_ptr<Cdp>& cdp, const std::string& target_id, TabOwnership ownership) {
   const BrowserLink link = cdp->browser_link();
@@ -20,6 +34,7 @@ SharedPage attach(const std::shared_ptr<Cdp>& cdp, const std::string& target_id,
                                   .remote_browser = link.endpoint.hosted.has_value()};
   // Without it, a background tab takes seconds for each mouse move, slows its timers and draws no frames.
   link.client->execute_for_session("Emulation.setFocusEmulationEnabled", {{"enabled", true}}, connection.session_id);
+  keep_drawing(*link.client, *connection.session_id);
   return PageSession::attached(cdp, connection, ownership);
 }
 
