@@ -45,7 +45,10 @@ void CreatorSite::answer(const Request& request, Response& response) {
 }
 
 Json CreatorSite::answer_api(std::string_view name, const Json& request) {
-  if (name == "session") return {{"account", switches_.account}, {"list_delay_ms", to_millis(switches_.list_delay)}};
+  if (name == "session")
+    return {{"account", switches_.account},
+            {"list_delay_ms", to_millis(switches_.list_delay)},
+            {"shows_count", switches_.shows_count}};
   if (name == "publish") {
     CreatorNote note{.title = request.at("title"), .time = now(), .body = request.at("body")};
     for (const Json& picture : request.at("pictures")) note.pictures.push_back(*base64_decode(*as_string(picture)));

@@ -27,6 +27,8 @@ struct CreatorSwitches {
   bool confirms_publishing = true;
   // How long a page of the note manager, once it shows the account, takes to fetch its list.
   Duration list_delay{};
+  // Otherwise the note manager shows no count of all notes, as a new account's may.
+  bool shows_count = true;
 };
 
 // Plays creator.xiaohongshu.com: the form for an image note with its rich-text editor, and a note manager that is paged

@@ -3,7 +3,7 @@ import { showForm } from "./form";
 import { showManager } from "./manager";
 
 async function start(): Promise<void> {
-  const { account, list_delay_ms } = await api("session");
+  const { account, list_delay_ms, shows_count } = await api("session");
   if (!account) return document.body.append("扫码登录");
   document.body.append(
     element(`<header>
@@ -13,7 +13,7 @@ async function start(): Promise<void> {
   );
   const main = find(document, "main");
   if (location.pathname === "/publish/publish") showForm(main);
-  else if (location.pathname === "/new/note-manager") showManager(main, list_delay_ms);
+  else if (location.pathname === "/new/note-manager") showManager(main, list_delay_ms, shows_count);
   else main.append("发布成功");
 }
 

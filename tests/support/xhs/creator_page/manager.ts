@@ -11,11 +11,12 @@ function card({ id, title, time }: Data): HTMLElement {
 }
 
 /** A page loads in batches as it is scrolled, and its first batch `listDelay` ms after the account. */
-export async function showManager(main: HTMLElement, listDelay: number, first = 0): Promise<void> {
+export async function showManager(main: HTMLElement, listDelay: number, showsCount: boolean, first = 0): Promise<void> {
   const batchAt = (offset: number) => api("notes", { offset: first + offset, count: BATCH_SIZE });
   await new Promise((resolve) => setTimeout(resolve, listDelay));
   const { notes, total } = await batchAt(0);
-  main.replaceChildren(element(`<div><div>全部 ${total}</div><div class="note-list"></div></div>`));
+  const count = showsCount ? `<div>全部 ${total}</div>` : "";
+  main.replaceChildren(element(`<div>${count}<div class="note-list"></div></div>`));
   const list = find(main, ".note-list");
   let canLoad = false;
 
@@ -25,7 +26,7 @@ export async function showManager(main: HTMLElement, listDelay: number, first = 
     canLoad = hasMore && list.childElementCount < PAGE_SIZE;
     if (!hasMore || canLoad) return;
     main.appendChild(element("<button>下一页</button>")).onclick = () =>
-      showManager(main, listDelay, first + PAGE_SIZE);
+      showManager(main, listDelay, showsCount, first + PAGE_SIZE);
   }
 
   list.addEventListener("scroll", async () => {

@@ -83,6 +83,18 @@ TEST_F(XhsPublish, SendsWhatWasPreparedOnceAndFindsItAmongOlderNotesInARestarted
     EXPECT_EQ(file.status().permissions() & ~fs::perms::owner_all, fs::perms::none) << file;
 }
 
+TEST_F(XhsPublish, AManagerThatStaysWithoutNotesOrCountIsTakenAsEmpty) {
+  site.set({.shows_count = false});
+  const Json prepared = prepare();
+  Clock::set_speed(8);
+  const Json outcome = commit(prepared);
+  Clock::set_speed(1);
+
+  EXPECT_EQ(outcome["status"], "committed");
+  EXPECT_EQ(receipt_of(prepared).precommit_target_ids, std::vector<std::string>{});
+  EXPECT_EQ(site.published().size(), 1);
+}
+
 TEST_F(XhsPublish, AnUnconfirmedSubmitIsUnknownAndTwoCandidatesDoNotSettleIt) {
   site.set({.confirms_publishing = false});
   const Json prepared = prepare();
