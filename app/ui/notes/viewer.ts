@@ -16,6 +16,8 @@ import { pauseVideos, playVideo, releaseDetachedVideos } from "./video_source";
 interface Viewer {
   root: HTMLElement;
   noteId: string;
+  /** The record last drawn. A link's record leaves the registry when the task's archive arrives with its post. */
+  note: NoteData;
   /** The position of the picture in the gallery's frame. */
   shown: number;
   drawnRevision: number;
@@ -47,15 +49,19 @@ function renderViewer(note: NoteData, shown: number): Html {
   </div>`;
 }
 
+function shownNote(open: Viewer): NoteData {
+  return findNote(open.noteId) ?? open.note;
+}
+
 /** Shows what has arrived since the viewer opened: a downloaded picture, a preview, a section of a podcast. */
 export function refreshOpenViewer(): void {
-  const note = findNote(viewer?.noteId);
-  if (!viewer || !note || viewer.drawnRevision === registryRevision()) return;
-  showMedia(viewer, note, viewer.shown);
+  if (!viewer || viewer.drawnRevision === registryRevision()) return;
+  showMedia(viewer, shownNote(viewer), viewer.shown);
 }
 
 function showMedia(open: Viewer, note: NoteData, index: number): void {
   const playing = open.root.querySelector(".note-gallery__frame:not([hidden]) video");
+  open.note = note;
   open.shown = Math.min(Math.max(index, 0), mediaOf(note).length - 1);
   open.drawnRevision = registryRevision();
   patchChildren(open.root, renderViewer(note, open.shown));
@@ -80,7 +86,7 @@ function openNoteViewer(opener: HTMLElement): void {
   pauseVideos();
   if (note.site === "podcast") fillPodcastViewer(note);
   const root = createElement(html`<div class="note-viewer note-viewer--lightbox"></div>`);
-  viewer = { root, noteId: note.note_id, shown: 0, drawnRevision: 0, opener };
+  viewer = { root, noteId: note.note_id, note, shown: 0, drawnRevision: 0, opener };
   document.body.append(root);
   showMedia(viewer, note, 0);
   root.querySelector<HTMLElement>(".note-viewer-panel")!.focus();
@@ -91,8 +97,7 @@ export function bindViewer(): void {
   on("click", "button[data-note-close]", closeNoteViewer);
   on("click", ".note-viewer-backdrop", (backdrop, { target }) => target === backdrop && closeNoteViewer());
   on("click", "[data-gallery-show]", (button) => {
-    const note = findNote(viewer?.noteId);
-    if (viewer && note) showMedia(viewer, note, Number(button.dataset.galleryShow));
+    if (viewer) showMedia(viewer, shownNote(viewer), Number(button.dataset.galleryShow));
   });
   onEscape(closeNoteViewer);
 }

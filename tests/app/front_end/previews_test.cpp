@@ -1,9 +1,11 @@
 #include "agent/notes/note_archive.h"
+#include "async/one_shot.h"
 #include "support/expectations.h"
 #include "support/front_end/front_end.h"
 #include "support/github/github_site.h"
 #include "support/podcast/podcast_catalogue.h"
 #include "support/scripted_model.h"
+#include "util/files.h"
 
 namespace vemra::test {
 namespace {
@@ -50,6 +52,34 @@ TEST(Previews, AGithubQuestionEndsInACitedRepositoryWhoseReadmeIsHarmlessAndOutl
   page.restart();
   page.open_newest_task();
   open_citation(page);
+  expect_readme_with_pictures(page);
+}
+
+TEST(Previews, ALinkOpenedBeforeTheTaskArchivesItsRepositoryFillsInWhenThePreviewArrives) {
+  OneShot<> github_answers;
+  TlsServer server;
+  GithubSite site(server);
+  site.serve("https://api.github.com/repos/Ada/Engine", [&](const Request&, Response& response) {
+    github_answers.wait();
+    response.send_json(GithubSite::repository("Ada/Engine"));
+  });
+  ScriptedModel model(server);
+  model.script({say("Try [the Engine](https://github.com/Ada/Engine).")});
+  FrontEnd page;
+  page.skip_browser_setup();
+  page.ask("which looms are popular?");
+  page.await_status("completed");
+  open_citation(page);
+
+  // The archive now holds the post that the link stands for, so the pill takes its record's name.
+  const Json post = {{"note_id", "github:ada/engine"},
+                     {"site", "github"},
+                     {"url", "https://github.com/Ada/Engine"},
+                     {"title", "Ada/Engine"}};
+  write_file(page.run_dir() / "notes.json", to_json_text(Json::array({post})));
+  page.run("document.querySelector('.task-row-active .task-row-open').click();");
+  page.wait_until("document.querySelector('.note-cite').dataset.noteOpen === 'github:ada/engine'");
+  github_answers.set();
   expect_readme_with_pictures(page);
 }
 
