@@ -105,16 +105,11 @@ struct Views : testing::TestWithParam<Language> {
     page.wait_for(".is-masked .connect-setup-step.is-active:first-child");
     take("connect");
     browser.emplace(ChromiumOptions{.server = &server, .profile = home() / ".config/chromium"});
-    page.wait_for(".is-masked .is-complete + .is-active");
-    page.click("#overlay-chrome-connect");
-    page.wait_until_gone(".is-masked");
+    page.connect_users_browser();
   }
 
   void choose_sources() {
-    for (const std::string_view source : {"xhs", "github"}) {
-      page.click("#composer-sources-toggle");
-      page.click(fmt::format("[data-composer-site={}]", source));
-    }
+    for (const std::string_view source : {"xhs", "github"}) page.pick_source(source);
     take("sources");
     page.click("#composer-sources-toggle");
   }

@@ -63,17 +63,8 @@ struct Road : testing::TestWithParam<Language> {
     page.click("#settings-toggle");
   }
 
-  void connect_browser() {
-    page.wait_for(".is-masked .is-complete + .is-active");
-    page.click("#overlay-chrome-connect");
-    page.wait_until_gone(".is-masked");
-  }
-
   void choose_sources() {
-    for (const std::string_view source : {"xhs", "github"}) {
-      page.click("#composer-sources-toggle");
-      page.click(fmt::format("[data-composer-site={}]", source));
-    }
+    for (const std::string_view source : {"xhs", "github"}) page.pick_source(source);
     page.wait_for("#composer-sources-toggle [data-platform=xhs] + [data-platform=github]");
   }
 
@@ -111,7 +102,7 @@ struct Road : testing::TestWithParam<Language> {
     page.click("#auth-toggle");
     page.wait_for("#agent-header-key-input[placeholder^=scripted]");
     page.click("#auth-toggle");
-    connect_browser();
+    page.connect_users_browser();
     EXPECT_EQ(page.count("#composer-sources-toggle [data-platform=xhs] + [data-platform=github]"), 1);
     page.open_newest_task();
     page.wait_for(".turn + .turn");
@@ -140,7 +131,7 @@ TEST_P(Road, FromAKeyToACitedAnswerAndASavedSheetAndBackAfterAQuit) {
   enter_key();
   choose_language();
   EXPECT_EQ(page.text_of("#auth-toggle"), GetParam().model_settings);
-  connect_browser();
+  page.connect_users_browser();
   choose_sources();
 
   page.ask("哪里的咖啡最好？");

@@ -51,6 +51,17 @@ void FrontEnd::open_newest_task() {
   wait_for(".conversation");
 }
 
+void FrontEnd::connect_users_browser() {
+  wait_for(".is-masked .is-complete + .is-active");
+  click("#overlay-chrome-connect");
+  wait_until_gone(".is-masked");
+}
+
+void FrontEnd::pick_source(std::string_view site) {
+  click("#composer-sources-toggle");
+  click(fmt::format("[data-composer-site={}]", site));
+}
+
 Path FrontEnd::run_dir() {
   const Json task_id = evaluate("document.querySelector('.thread').dataset.agentEvents");
   return text_at(invoke("agent_task_get", {{"taskId", task_id}}), "run_dir");

@@ -35,6 +35,11 @@ class FrontEnd : public RecordingOpener, public TestWindow {
   // `status` is the word of the records, such as "completed", in either language.
   void await_status(std::string_view status);
   void open_newest_task();
+  // Presses the connect overlay's button once it offers the browser that the user started, and waits for the overlay
+  // to go.
+  void connect_users_browser();
+  // Adds a source through the composer's picker, which stays open.
+  void pick_source(std::string_view site);
 
   // Where the shown task's latest run keeps its files.
   Path run_dir();
