@@ -14,7 +14,7 @@ constexpr size_t NOWHERE = std::string_view::npos;
 // Builds a copy of a text in which stretches, given from left to right, are replaced.
 class Rewriter {
  public:
-  explicit Rewriter(std::string_view text) : text_(text) {}
+  explicit Rewriter(std::string_view text) : text_(text) { result_.reserve(text.size()); }
 
   void replace(size_t start, size_t end, std::string_view replacement) {
     result_.append(text_.substr(copied_, start - copied_)).append(replacement);
@@ -126,8 +126,10 @@ std::string reduce_urls_to_origins(std::string_view text) {
   for (size_t position = text.find("://"); position != NOWHERE; position = text.find("://", position + 1)) {
     const size_t start = scheme_start(text, position);
     if (start == NOWHERE) continue;
-    position = url_end(text, position);
-    const auto url = Url::try_parse(text.substr(start, position - start));
+    const size_t host_start = position + 3;
+    position = url_end(text, host_start);
+    // These schemes need a host; "http://" alone is no address, and is not worth parsing.
+    const auto url = position == host_start ? std::nullopt : Url::try_parse(text.substr(start, position - start));
     rewriter.replace(start, position, url ? url->origin() + "/<redacted>" : "[redacted-url]");
   }
   return rewriter.finish();
