@@ -1,5 +1,5 @@
 #include "ready_front_end.h"
-#include "save_dialog.h"
+#include "support/front_end/save_dialog.h"
 #include "support/paths.h"
 #include "util/files.h"
 #include "util/text.h"

@@ -1,7 +1,7 @@
-#include "save_dialog.h"
 #include "support/chromium.h"
 #include "support/expectations.h"
 #include "support/front_end/front_end.h"
+#include "support/front_end/save_dialog.h"
 #include "support/github/github_site.h"
 #include "support/scripted_model.h"
 #include "support/temporary_home.h"

@@ -1,4 +1,4 @@
-#include "save_dialog.h"
+#include "support/front_end/save_dialog.h"
 
 #include <algorithm>
 
