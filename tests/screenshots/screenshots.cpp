@@ -2,12 +2,16 @@
 // SCREENSHOTS_DIR names the folder that receives them, as LANGUAGE-VIEW.png.
 #include <cstdlib>
 
+#include "async/sleep.h"
 #include "platform/run_process.h"
 #include "support/chromium.h"
 #include "support/cloud_service.h"
+#include "support/cloud_speech.h"
 #include "support/expectations.h"
 #include "support/front_end/front_end.h"
+#include "support/front_end/save_dialog.h"
 #include "support/github/github_site.h"
+#include "support/podcast/podcast_catalogue.h"
 #include "support/scripted_model.h"
 #include "support/temporary_home.h"
 #include "support/xhs/xhs_site.h"
@@ -31,6 +35,10 @@ struct Language {
   std::string_view reply;
   std::string_view second_question;
   std::string_view second_answer;
+  std::string_view lost_question;
+  std::string_view lost_answer;
+  std::string_view podcast_question;
+  std::string_view podcast_answer;
 };
 
 void PrintTo(const Language& language, std::ostream* out) {
@@ -43,14 +51,18 @@ const Language LANGUAGES[] = {
      "想自己烘豆，可以看看 [Ada/Engine](https://github.com/Ada/Engine)。\n\n"
      "| 店 | 推荐 | 价格 |\n|---|---|---:|\n| 山丘咖啡 | 手冲 | ¥38 |\n| 阿豆 | 拿铁 | ¥32 |\n\n"
      "附上一张整理好的表格。",
-     "人均多少？", "手冲和意式有什么区别？", "手冲靠水流慢慢萃取，口感更清爽；意式用高压快速萃取，味道更浓。"},
+     "人均多少？", "手冲和意式有什么区别？", "手冲靠水流慢慢萃取，口感更清爽；意式用高压快速萃取，味道更浓。",
+     "再找几家安静的咖啡馆。", "浏览器断开前只读到了前面的笔记：山丘咖啡最安静。", "有哪些播客聊过织布机？",
+     "请听[这一期]({url}/e/quick)。"},
     {"en", "Which café in Shanghai is worth the trip?",
      "## Short answer\n\nThe pour-over at 山丘咖啡 is the one that owners recommend most, and the comments under "
      "[the tasting note](note:{note}) agree. To roast at home, look at [Ada/Engine](https://github.com/Ada/Engine)."
      "\n\n| Café | Order | Price |\n|---|---|---:|\n| 山丘咖啡 | pour-over | ¥38 |\n| 阿豆 | latte | ¥32 |\n\n"
      "The table is attached as a spreadsheet.",
      "How much per person?", "How does pour-over differ from espresso?",
-     "Pour-over extracts slowly under gravity and tastes lighter; espresso is pressed fast and tastes stronger."},
+     "Pour-over extracts slowly under gravity and tastes lighter; espresso is pressed fast and tastes stronger.",
+     "Find a few quiet cafés as well.", "The browser went away after the first notes: 山丘咖啡 is the quietest.",
+     "Which podcasts talked about looms?", "Listen to [this episode]({url}/e/quick)."},
 };
 
 // Only the window, which stands at the top left of the display, with a dialog that lies over it.
@@ -61,17 +73,25 @@ void grab(const FrontEnd& page, const Path& png) {
   ASSERT_TRUE(run_process(grab).status.succeeded()) << png;
 }
 
+// Once what fades in has arrived, and without the focus ring of the control last used.
+void picture(FrontEnd& page, const Language& language, std::string_view view) {
+  page.run(R"(document.activeElement?.blur?.();
+              const ending = document.getAnimations().filter((animation) =>
+                  animation.effect?.getComputedTiming().endTime !== Infinity);
+              await Promise.all(ending.map((animation) => animation.finished.catch(() => {})));)");
+  grab(page, FOLDER / fmt::format("{}-{}.png", language.code, view));
+}
+
 // Every view of one language, in the order in which a new user meets them.
 struct Views : testing::TestWithParam<Language> {
   Views() {
     fs::create_directories(FOLDER);
     page.resize(WIDTH, HEIGHT);
+    // The second of the notes that the task reads.
+    site.edit_note(1, [](SiteNote& note) { note.video = SiteVideo::Served; });
   }
 
-  void take(std::string_view view) {
-    page.run("document.activeElement?.blur?.()");
-    grab(page, FOLDER / fmt::format("{}-{}.png", GetParam().code, view));
-  }
+  void take(std::string_view view) { picture(page, GetParam(), view); }
 
   void script_model() {
     const std::string answer = fmt::format(fmt::runtime(GetParam().answer), fmt::arg("note", site.note(0).id));
@@ -82,7 +102,9 @@ struct Views : testing::TestWithParam<Language> {
                                        "'阿豆,latte,32' '小研,mocha,29' >cafes.csv"}}),
                   call_tool("publish_artifact", {{"path", "cafes.csv"}}), say(answer).after(gate),
                   fail_with(401, "invalid x-api-key", "authentication_error"),
-                  say(std::string(GetParam().second_answer)), say("never sent").after(never)});
+                  say(std::string(GetParam().second_answer)),
+                  call_tool("search", {{"query", "安静 咖啡"}, {"num_notes", 2}}).after(browser_gone),
+                  say(std::string(GetParam().lost_answer)), say("never sent").after(never)});
   }
 
   void settings() {
@@ -145,6 +167,10 @@ struct Views : testing::TestWithParam<Language> {
     page.click(".social-materials__summary");
     page.run("document.querySelector('.social-materials').scrollIntoView()");
     take("materials");
+    page.click("[data-note-play]");
+    page.wait_until("document.querySelector('.note-media__video')?.currentTime > 0.5");
+    take("video");
+    page.run("document.querySelector('.note-media__video').pause()");
   }
 
   void feishu() {
@@ -162,6 +188,10 @@ struct Views : testing::TestWithParam<Language> {
     page.click("[data-artifact-preview-close]");
     page.click(".artifact-menu > summary");
     take("artifact-menu");
+    SaveDialog dialog{page};
+    dialog.save_as("/proc/unwritable.csv", [&] { return dialog.windows().size() == 1; });
+    page.wait_for(".artifact-menu[open] [role=alert]");
+    take("save-failed");
     page.press({TestWindow::ESCAPE});
   }
 
@@ -185,6 +215,21 @@ struct Views : testing::TestWithParam<Language> {
     page.click("#confirm-delete-keep");
   }
 
+  // The user's browser ends while the task waits for the model, whose next call needs the tab. Starting the browser
+  // again and connecting it is what the user then does.
+  void lost_browser() {
+    const size_t calls = model.call_count();
+    page.ask(GetParam().lost_question);
+    model.await_call(calls);
+    browser->kill();
+    browser_gone.set();
+    page.await_status("completed");
+    take("lost-browser");
+    browser.emplace(ChromiumOptions{.server = &server, .profile = home() / ".config/chromium"});
+    page.click("#composer-connect");
+    page.wait_until_gone("#composer-connect");
+  }
+
   // A run that the program's end cut short.
   void interrupted() {
     page.ask(GetParam().question);
@@ -206,6 +251,7 @@ struct Views : testing::TestWithParam<Language> {
   }
 
   OneShot<> gate;
+  OneShot<> browser_gone;
   OneShot<> never;
   TlsServer server;
   XhsSite site{server};
@@ -227,6 +273,7 @@ TEST_P(Views, OfOneLanguage) {
   artifacts();
   model_error();
   task_list();
+  lost_browser();
   interrupted();
   managed_browser();
 }
@@ -241,13 +288,30 @@ struct Account : testing::TestWithParam<Language> {
     page.wait_for(".shell");
   }
 
-  void take(std::string_view view) {
-    page.run("document.activeElement?.blur?.()");
-    grab(page, FOLDER / fmt::format("{}-{}.png", GetParam().code, view));
+  void take(std::string_view view) { picture(page, GetParam(), view); }
+
+  // A recording, its upload, which waits, and the service's failure.
+  void dictate() {
+    cloud.serve("/v1/asr/", [this](const Request&, Response& response) {
+      failure.wait();
+      response.send(500);
+    });
+    page.click("#composer-voice:enabled");
+    page.wait_for("#composer-voice.is-recording");
+    sleep_for(1s);
+    take("voice-recording");
+    page.click("#composer-voice");
+    page.wait_for("#composer-voice:disabled");
+    take("voice-transcribing");
+    failure.set();
+    page.wait_for(".composer__error");
+    take("voice-error");
   }
 
+  OneShot<> failure;
   TlsServer server;
-  const CloudService cloud{server};
+  CloudService cloud{server};
+  CloudSpeech speech{server, cloud};
   FrontEnd page;
 };
 
@@ -263,11 +327,46 @@ TEST_P(Account, OfOneLanguage) {
   page.wait_for("#auth-logout:enabled");
   take("account");
   page.click("#auth-toggle");
+  dictate();
   page.click("#settings-toggle");
   page.click("[data-settings-source=remote]");
   page.wait_for("[data-settings-source=remote][aria-pressed=true]");
   take("settings-remote");
 }
+
+// A cited episode of the podcast catalogue.
+struct Podcast : testing::TestWithParam<Language> {
+  Podcast() {
+    fs::create_directories(FOLDER);
+    page.skip_browser_setup();
+    page.resize(WIDTH, HEIGHT);
+    page.run(R"(localStorage.setItem("vemra-research-sources", '["podcast"]');
+                localStorage.setItem("vemra-language", args); location.reload();)",
+             GetParam().code);
+    page.wait_for(".shell");
+  }
+
+  TlsServer server;
+  const PodcastCatalogue catalogue{server};
+  ScriptedModel model{server};
+  FrontEnd page;
+};
+
+TEST_P(Podcast, OfOneLanguage) {
+  model.script(
+      {call_tool("search_podcast_episodes", {{"query", "looms"}}),
+       say(fmt::format(fmt::runtime(GetParam().podcast_answer), fmt::arg("url", PodcastCatalogue::BASE_URL)))});
+  page.ask(GetParam().podcast_question);
+  page.await_status("completed");
+  page.click(".note-cite");
+  page.wait_for("[data-podcast-section=tldr]");
+  page.click("[data-podcast-section=transcript] summary");
+  page.wait_for("[data-podcast-section=transcript] .podcast-section__body");
+  picture(page, GetParam(), "podcast");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, Podcast, testing::ValuesIn(LANGUAGES),
+                         [](const auto& language) { return std::string(language.param.code); });
 
 INSTANTIATE_TEST_SUITE_P(Languages, Account, testing::ValuesIn(LANGUAGES),
                          [](const auto& language) { return std::string(language.param.code); });
