@@ -13,6 +13,7 @@ import { findTask, shownTask, type Task } from "../tasks/store";
 import { translate } from "../text/language";
 import { renderVoiceButton } from "../voice/button";
 import { dictation, isDictating } from "../voice/dictation";
+import { dictationStatusText } from "../voice/title";
 import { isSendShortcut, SEND_SHORTCUT_HINT } from "./send_shortcut";
 import { renderSourcePicker } from "./source_picker";
 import { collapseSourcesOnceChosen, sourcesNeedBrowser, sourcesOf } from "./sources";
@@ -82,6 +83,11 @@ function renderHints(task: Task | undefined): Html {
     ${needsKey && html`<p class="composer__hint">${translate("task.addKeyHint")}</p>`}`;
 }
 
+function renderDictationStatus(): Html {
+  const status = dictationStatusText();
+  return status ? html`<p class="composer__hint" role="status">${status}</p>` : NOTHING;
+}
+
 function renderComposerError(error: string): Html {
   if (!error) return NOTHING;
   return html`<pre class="composer__error" role="alert" aria-live="assertive" aria-atomic="true">${error}</pre>`;
@@ -99,6 +105,7 @@ export function renderComposer({ withPicker = true } = {}): Html {
       ${withPicker && renderSourcePicker(sourcesOf(task), { disabled: isBusy() })}
     </form>
     ${renderHints(task)}
+    ${renderDictationStatus()}
     ${renderComposerError(dictation.error)}
     ${renderComposerError(task?.cancelError || shownDraft().error)}
   </div>`;

@@ -46,7 +46,11 @@ export async function startRecording(deliver: Deliver): Promise<void> {
 
 async function transcribe(recording: Recording): Promise<string> {
   if (recording.samples.length < recording.rate * MIN_SECONDS) throw new Error(translate("voice.error.tooShort"));
-  const text = (await invoke("voice_input_transcribe", { audioBase64: encodeRecording(recording) })).text.trim();
+  // The native side's words stay as they are, under a line in the interface's language.
+  const reply = await invoke("voice_input_transcribe", { audioBase64: encodeRecording(recording) }).catch((failure) => {
+    throw new Error(`${translate("voice.error.transcription")}\n${errorText(failure)}`);
+  });
+  const text = reply.text.trim();
   if (!text) throw new Error(translate("voice.error.noSpeech"));
   return text;
 }

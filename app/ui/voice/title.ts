@@ -1,4 +1,4 @@
-// The microphone button's title, which is all that the page says about the state of voice input.
+// The microphone button's title, and the line under the composer that tells what a dictation is doing.
 import type { VoiceInputStatus } from "../native/records";
 import { translate } from "../text/language";
 import { dictation } from "./dictation";
@@ -39,6 +39,18 @@ function idleTitle(): string {
   if (!latest) return translate(failed ? "voice.unavailable.status" : "voice.unavailable.checking");
   if (!latest.ready) return withLocalDetail(translate("voice.unavailable.login"));
   return latest.route === "cloud" ? translate("voice.startCloud") : withLocalDetail(translate("voice.startLocal"));
+}
+
+/** Empty unless a dictation is under way. */
+export function dictationStatusText(): string {
+  switch (dictation.stage.phase) {
+    case "idle":
+      return "";
+    case "recording":
+      return translate("voice.recording");
+    default:
+      return voiceTitle(false);
+  }
 }
 
 export function voiceTitle(composerIsBusy: boolean): string {

@@ -24,6 +24,7 @@ struct Dictation : testing::Test {
     page.click("#composer-voice:enabled");
     page.wait_for("#composer-voice.is-recording");
     EXPECT_EQ(page.count("#composer-send:enabled"), 0);
+    page.await_text(".composer__hint[role=status]", "recording… press the stop button");
     sleep_for(2s);
     page.click("#composer-voice");
   }
@@ -81,10 +82,17 @@ TEST_F(Dictation, ARefusalTurnsToTheLocalModelWhoseHelperEndsWithTheProgram) {
   EXPECT_TRUE(eventually([&] { return !is_process_alive(local.helpers().at(0)); }));
 }
 
-TEST_F(Dictation, AnyOtherFailureIsShown) {
-  answer_with(500);
+TEST_F(Dictation, AnyOtherFailureIsShownUnderWhatToDo) {
+  cloud.serve("/v1/asr/", [&](const Request&, Response& response) {
+    gate.wait();
+    response.send(500);
+  });
   dictate();
-  page.await_text(".composer__error", "500 Internal Server Error");
+  page.await_text(".composer__hint[role=status]", "transcribing in the cloud…");
+  gate.set();
+  page.await_text(".composer__error", "the recording could not be transcribed. try again in a moment. the reason:\n");
+  EXPECT_THAT(page.text_of(".composer__error"), EndsWith("500 Internal Server Error"));
+  EXPECT_EQ(page.count(".composer__hint[role=status]"), 0);
   EXPECT_THAT(local.helpers(), IsEmpty());
 }
 

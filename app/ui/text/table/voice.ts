@@ -3,6 +3,10 @@ export const VOICE_TEXTS = {
   "voice.startLocal": ["Start voice input (local transcription).", "开始语音输入（本地转写）。"],
   "voice.stop": ["stop recording and transcribe", "停止录音并转写"],
   "voice.requesting": ["asking for the microphone…", "正在请求麦克风…"],
+  "voice.recording": [
+    "recording… press the stop button to transcribe what you said.",
+    "正在录音…点击停止按钮即可转写刚才说的话。",
+  ],
   "voice.transcribingCloud": ["transcribing in the cloud…", "正在云端转写…"],
   "voice.transcribingLocal": ["transcribing on this device…", "正在本地转写…"],
   "voice.unavailable.taskBusy": ["voice input is unavailable while the task runs.", "任务运行时无法使用语音输入。"],
@@ -38,4 +42,8 @@ export const VOICE_TEXTS = {
   ],
   "voice.error.tooShort": ["the recording was too short. try again.", "录音时间太短，请重试。"],
   "voice.error.noSpeech": ["no speech was recognised. try again.", "没有识别到语音，请重试。"],
+  "voice.error.transcription": [
+    "the recording could not be transcribed. try again in a moment. the reason:",
+    "录音转写失败，请稍后重试。原因：",
+  ],
 } as const;
