@@ -15,13 +15,13 @@ import { apiErrorNotice, isApiErrorText } from "../text/api_errors";
 import { formatDateTime } from "../text/dates";
 import { joinParts, statusLabel } from "../text/format";
 import { currentLanguage, translate } from "../text/language";
-import { preflightErrorNotice, taskErrorText } from "../text/task_errors";
+import { partialReasonText, preflightErrorNotice, taskErrorText } from "../text/task_errors";
 import { renderActivity } from "./activity";
 import { renderSocialMaterials } from "./materials";
 import { renderAnswerMeta, renderMetaLine } from "./meta";
 import { pinThreadToBottom } from "./scroll";
 import { registerTaskNotes } from "./task_notes";
-import { groupTurns, type Turn } from "./turns";
+import { groupTurns, partialReason, type Turn } from "./turns";
 
 function renderPrompt({ userText, userAt }: Turn): Html {
   if (!userText) return NOTHING;
@@ -46,6 +46,12 @@ function renderFailure(task: AgentTaskSnapshot): Html | undefined {
   return html`<pre class="conv-error">${task.status === "interrupted" ? taskErrorText(task.error) : task.error}</pre>`;
 }
 
+/** Above the answer, which the run's own notices call "below". The reason's own words are kept for the curious. */
+function renderPartialReason(reason: string): Html {
+  if (!reason) return NOTHING;
+  return html`<p class="conv-partial" title="${reason}">${partialReasonText(reason)}</p>`;
+}
+
 function renderAnswer(markdown: string): Html {
   const draw = () => html`<div class="conv-answer result-md note-answer">${renderCitedAnswer(markdown)}</div>`;
   return lazyPart("answer", [markdown, registryRevision(), currentLanguage()], draw);
@@ -58,6 +64,7 @@ function renderTurn(task: Task, turn: Turn): Html {
   return html`<div class="turn">
     ${renderPrompt(turn)}
     ${renderActivity(task, turn)}
+    ${answer && renderPartialReason(partialReason(snapshot, turn))}
     ${answer ? renderAnswer(answer) : failure}
     ${renderTurnArtifacts(task, turn.index)}
     ${answer && renderExportAction(task.id, turn.index)}

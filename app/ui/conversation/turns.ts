@@ -102,3 +102,9 @@ export function stepCount(turn: Turn, metrics: Metrics): number {
 export function isPartial(task: AgentTaskSnapshot, turn: Turn): boolean {
   return !!(turn.isLast ? task : lastOfKind(turn.events, "done"))?.partial;
 }
+
+/** Empty unless the turn's answer is partial for a reason that its run gave. */
+export function partialReason(task: AgentTaskSnapshot, turn: Turn): string {
+  if (!isPartial(task, turn)) return "";
+  return (turn.isLast ? task : lastOfKind(turn.events, "done"))?.degraded_reason?.trim() ?? "";
+}

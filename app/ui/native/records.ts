@@ -103,6 +103,7 @@ export interface TaskEvent extends Usage {
   entities?: unknown;
   duration_ms?: number | null;
   partial?: boolean;
+  degraded_reason?: string | null;
 }
 
 export type VoiceRoute = "cloud" | "local";

@@ -50,6 +50,22 @@ export function preflightErrorNotice(error: unknown): Notice | undefined {
   };
 }
 
+const PARTIAL_REASONS: [reason: RegExp, key: TextKey][] = [
+  [/^model output was truncated by the max_tokens limit/, "task.partialTruncated"],
+  [/^model returned no answer$/, "task.partialNoAnswer"],
+  [/^(The requested deliverable was not verified|请求的交付文件未经过验证)/, "task.partialUnpublished"],
+  [/^(The task reached its execution limit|任务已达到最大执行步数)/, "task.partialStepLimit"],
+];
+
+/**
+ * Why a run ended with a partial answer, in the interface language. Any reason but the loop's own few is the failure
+ * of the browser's recovery, in the words of whatever failed.
+ */
+export function partialReasonText(reason: string): string {
+  const key = PARTIAL_REASONS.find(([pattern]) => pattern.test(reason))?.[1];
+  return translate(key ?? "task.partialBrowserLost");
+}
+
 export function taskErrorText(error: string): string {
   const key = KNOWN_ERRORS.get(error.trim().toLowerCase());
   return key ? translate(key) : error;

@@ -4,7 +4,7 @@ import { accountErrorKey } from "../../../app/ui/account/errors";
 import { apiErrorNotice } from "../../../app/ui/text/api_errors";
 import { setLanguage, translate } from "../../../app/ui/text/language";
 import type { TextKey } from "../../../app/ui/text/table";
-import { preflightErrorNotice } from "../../../app/ui/text/task_errors";
+import { partialReasonText, preflightErrorNotice } from "../../../app/ui/text/task_errors";
 
 setLanguage("en");
 
@@ -81,4 +81,24 @@ test("an account error gets its most specific text", () => {
     ["error sending request for url (http://127.0.0.1:44290/v1)", "auth.requestFailed"],
   ];
   for (const [error, key] of cases) assert.equal(accountErrorKey(error), key, error);
+});
+
+test("a partial answer says why in the interface language, and blames the browser for any other reason", () => {
+  const cases: [reason: string, explanation: TextKey][] = [
+    ["model output was truncated by the max_tokens limit (4096) 3 times in a row", "task.partialTruncated"],
+    ["model returned no answer", "task.partialNoAnswer"],
+    ["请求的交付文件未经过验证并成功发布；已保留下方基于现有数据的部分结果。", "task.partialUnpublished"],
+    [
+      "The task reached its execution limit before the requested deliverable was verified and published; the completed " +
+        "partial result is preserved below.",
+      "task.partialStepLimit",
+    ],
+    ["failed to connect CDP: no running browser allows remote debugging", "task.partialBrowserLost"],
+    ["search still requires recovery after its single retry", "task.partialBrowserLost"],
+  ];
+  for (const [reason, explanation] of cases) assert.equal(partialReasonText(reason), translate(explanation), reason);
+  assert.equal(
+    partialReasonText("请求的交付文件未经过验证并成功发布；已保留下方基于现有数据的部分结果。"),
+    "The requested deliverable was not verified and published; the evidence-based partial result is preserved below.",
+  );
 });

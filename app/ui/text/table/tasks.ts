@@ -22,6 +22,26 @@ export const TASK_TEXTS = {
   "task.working": ["working…", "正在研究…"],
   "task.activityLabel": ["activity", "研究过程"],
   "task.partialResult": ["partial result", "部分结果"],
+  "task.partialBrowserLost": [
+    "the browser went away during the task and could not be brought back, so this answer rests on what was read before. once the browser is back, ask a follow-up to go on.",
+    "任务进行中浏览器断开且未能恢复，以下回答只基于此前读到的内容。浏览器恢复后，继续追问即可接着研究。",
+  ],
+  "task.partialTruncated": [
+    "the model's replies were cut off by its output limit again and again, so this answer may be incomplete.",
+    "模型的回复多次被输出长度上限截断，以下回答可能不完整。",
+  ],
+  "task.partialNoAnswer": [
+    "the model returned no answer, so this one may be incomplete.",
+    "模型没有返回回答，以下内容可能不完整。",
+  ],
+  "task.partialUnpublished": [
+    "The requested deliverable was not verified and published; the evidence-based partial result is preserved below.",
+    "请求的交付文件未经过验证并成功发布；已保留下方基于现有数据的部分结果。",
+  ],
+  "task.partialStepLimit": [
+    "The task reached its execution limit before the requested deliverable was verified and published; the completed partial result is preserved below.",
+    "任务已达到最大执行步数；请求的交付文件尚未经过验证并成功发布，以下保留已完成的部分结果。",
+  ],
   "task.interruptedAppClosed": ["the app was closed before this task finished.", "应用在任务完成前已关闭。"],
   "task.instagramLogin": [
     "instagram is signed out in the connected chrome. sign in there, and this task continues after you sign in.",
