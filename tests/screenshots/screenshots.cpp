@@ -52,8 +52,7 @@ const Language LANGUAGES[] = {
      "| 店 | 推荐 | 价格 |\n|---|---|---:|\n| 山丘咖啡 | 手冲 | ¥38 |\n| 阿豆 | 拿铁 | ¥32 |\n\n"
      "附上一张整理好的表格。",
      "人均多少？", "手冲和意式有什么区别？", "手冲靠水流慢慢萃取，口感更清爽；意式用高压快速萃取，味道更浓。",
-     "再找几家安静的咖啡馆。", "浏览器断开前只读到了前面的笔记：山丘咖啡最安静。", "有哪些播客聊过织布机？",
-     "请听[这一期]({url}/e/quick)。"},
+     "再找几家安静的咖啡馆。", "山丘咖啡和阿豆都比较安静。", "有哪些播客聊过织布机？", "请听[这一期]({url}/e/quick)。"},
     {"en", "Which café in Shanghai is worth the trip?",
      "## Short answer\n\nThe pour-over at 山丘咖啡 is the one that owners recommend most, and the comments under "
      "[the tasting note](note:{note}) agree. To roast at home, look at [Ada/Engine](https://github.com/Ada/Engine)."
@@ -61,8 +60,8 @@ const Language LANGUAGES[] = {
      "The table is attached as a spreadsheet.",
      "How much per person?", "How does pour-over differ from espresso?",
      "Pour-over extracts slowly under gravity and tastes lighter; espresso is pressed fast and tastes stronger.",
-     "Find a few quiet cafés as well.", "The browser went away after the first notes: 山丘咖啡 is the quietest.",
-     "Which podcasts talked about looms?", "Listen to [this episode]({url}/e/quick)."},
+     "Find a few quiet cafés as well.", "山丘咖啡 and 阿豆 are both quiet.", "Which podcasts talked about looms?",
+     "Listen to [this episode]({url}/e/quick)."},
 };
 
 // Only the window, which stands at the top left of the display, with a dialog that lies over it.
