@@ -5,6 +5,7 @@ import feishuLogo from "../images/feishu.svg";
 import { isWebUrl } from "../native/readers";
 import { findTask } from "../tasks/store";
 import { translate } from "../text/language";
+import { feishuErrorText } from "./errors";
 import type { FeishuAccount } from "./records";
 import { dialog, isBusy, selectedAccount } from "./state";
 
@@ -103,7 +104,7 @@ function renderGroupAction(): Html {
 }
 
 function renderError(text: string): Html {
-  return text ? html`<pre class="conv-error feishu-error" role="alert">${text}</pre>` : NOTHING;
+  return text ? html`<pre class="conv-error feishu-error" role="alert">${feishuErrorText(text)}</pre>` : NOTHING;
 }
 
 function renderProgress(text: string): Html {

@@ -1,6 +1,7 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { accountErrorKey } from "../../../app/ui/account/errors";
+import { feishuErrorText } from "../../../app/ui/feishu/errors";
 import { apiErrorNotice } from "../../../app/ui/text/api_errors";
 import { setLanguage, translate } from "../../../app/ui/text/language";
 import type { TextKey } from "../../../app/ui/text/table";
@@ -101,4 +102,18 @@ test("a partial answer says why in the interface language, and blames the browse
     partialReasonText("请求的交付文件未经过验证并成功发布；已保留下方基于现有数据的部分结果。"),
     "The requested deliverable was not verified and published; the evidence-based partial result is preserved below.",
   );
+});
+
+test("a missing Feishu CLI is worded in English too, and other Feishu failures stay as the connector words them", () => {
+  const missing =
+    "无法启动飞书 CLI：未找到 lark-cli。请安装后把它放进 /opt/vemra，或放进 PATH 中的任一目录，然后重试。";
+  assert.equal(
+    feishuErrorText(missing),
+    "could not start the Feishu CLI: lark-cli was not found. install it, put it in /opt/vemra or in any folder on " +
+      "PATH, then try again.",
+  );
+  assert.equal(feishuErrorText("已取消连接飞书"), "已取消连接飞书");
+  setLanguage("zh");
+  assert.equal(feishuErrorText(missing), missing);
+  setLanguage("en");
 });

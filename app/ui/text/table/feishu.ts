@@ -28,6 +28,10 @@ export const FEISHU_TEXTS = {
     "Disconnect “{name}”? This removes the local login but does not delete the Feishu app.",
     "断开“{name}”？这会清除本机登录，但不会删除飞书开放平台中的应用。",
   ],
+  "feishu.cliMissing": [
+    "could not start the Feishu CLI: lark-cli was not found. install it, put it in {folder} or in any folder on PATH, then try again.",
+    "无法启动飞书 CLI：未找到 lark-cli。请安装后把它放进 {folder}，或放进 PATH 中的任一目录，然后重试。",
+  ],
   "feishu.retry": ["retry", "重试"],
   "feishu.close": ["close", "关闭"],
 } as const;
