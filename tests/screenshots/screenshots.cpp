@@ -1,5 +1,6 @@
 // Pictures every view and dialog of the real window, in both languages, from the fixture sites and the scripted model.
 // SCREENSHOTS_DIR names the folder that receives them, as LANGUAGE-VIEW.png.
+#include <atomic>
 #include <cstdlib>
 
 #include "async/sleep.h"
@@ -15,6 +16,8 @@
 #include "support/scripted_model.h"
 #include "support/temporary_home.h"
 #include "support/xhs/xhs_site.h"
+#include "updates/release.h"
+#include "util/encoding.h"
 #include "util/files.h"
 
 namespace vemra::test {
@@ -363,6 +366,79 @@ TEST_P(Podcast, OfOneLanguage) {
   page.wait_for("[data-podcast-section=transcript] .podcast-section__body");
   picture(page, GetParam(), "podcast");
 }
+
+// A copy of the program that trusts the key of these pictures, where an update may replace it. Once published, a newer
+// release is offered, whose download waits for `download`.
+class NewerRelease {
+ public:
+  NewerRelease(TlsServer& server, OneShot<>& download) : program_(home() / "installed/vemra") {
+    fs::create_directories(program_.parent_path());
+    fs::copy_file(PROGRAM_WITH_FEED, program_);
+    const Command sign{.program = "minisign", .arguments = {"-S", "-H", "-s", UPDATE_KEY, "-m", program_}};
+    EXPECT_TRUE(run_process(sign).status.succeeded());
+    const Json download_address = {{"url", "https://releases.example.test/vemra"},
+                                   {"signature", base64_encode(read_file(program_.string() + ".minisig"))}};
+    const Json manifest = {{"version", "99.0.0"}, {"platforms", {{release_platform(), download_address}}}};
+    server.serve("releases.example.test",
+                 [this, &download, manifest, bytes = read_file(program_)](const Request& request, Response& response) {
+                   if (request.path != "/vemra") return published_ ? response.send_json(manifest) : response.send(204);
+                   download.wait();
+                   response.send(200, bytes);
+                 });
+  }
+
+  const Path& program() const { return program_; }
+  void publish() { published_ = true; }
+
+ private:
+  Path program_;
+  std::atomic<bool> published_ = false;
+};
+
+// The notice of a newer release while it downloads, once it is ready, and when a running task would be cut short.
+struct Update : testing::TestWithParam<Language> {
+  Update() {
+    fs::create_directories(FOLDER);
+    page.skip_browser_setup();
+    page.resize(WIDTH, HEIGHT);
+    page.run(R"(localStorage.setItem("vemra-language", args);)", GetParam().code);
+    // A page that comes after the download began would wait for its end to ask again.
+    release.publish();
+    page.reload();
+    page.wait_for(".shell");
+  }
+
+  ~Update() {
+    page.quit();
+    never.set();
+  }
+
+  void take(std::string_view view) { picture(page, GetParam(), view); }
+
+  OneShot<> download;
+  OneShot<> never;
+  TlsServer server;
+  NewerRelease release{server, download};
+  ScriptedModel model{server};
+  FrontEnd page{release.program()};
+};
+
+TEST_P(Update, OfOneLanguage) {
+  page.hover(".update-chip");
+  take("update-downloading");
+  model.script({say("never sent").after(never)});
+  page.ask(GetParam().second_question);
+  download.set();
+  page.hover("#update-chip");
+  take("update");
+  page.click("#update-chip");
+  page.wait_for(".update-warn");
+  take("update-restart");
+  page.click("#update-restart-cancel");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, Update, testing::ValuesIn(LANGUAGES),
+                         [](const auto& language) { return std::string(language.param.code); });
 
 INSTANTIATE_TEST_SUITE_P(Languages, Podcast, testing::ValuesIn(LANGUAGES),
                          [](const auto& language) { return std::string(language.param.code); });
