@@ -20,10 +20,11 @@ std::string turn_text(const RunEnding& ending) {
   return ending.error() ? error_prefix(ending.status) + ending.text + "]" : ending.text;
 }
 
-// The loop closes the record of a completed run itself, and a run that never began has none.
+// The loop closes the records of a completed run itself, and a run that never began has none.
 void stamp_run_record(const RunEnding& ending, const Path& run_dir) {
-  if (ending.status != TaskStatus::Completed && fs::exists(run_dir / RUN_RECORD_FILE))
-    mark_agent_run_status(run_dir, to_string(ending.status), ending.error());
+  if (ending.status == TaskStatus::Completed || !fs::exists(run_dir / RUN_RECORD_FILE)) return;
+  interrupt_unfinished_tool_calls(run_dir);
+  mark_agent_run_status(run_dir, to_string(ending.status), ending.error());
 }
 
 void add_turn(const RunEnding& ending, const AgentTaskSnapshot& task) {

@@ -31,10 +31,21 @@ class Storage : public TaskFixture {
 
 TEST_F(Storage, ARunThatACrashOrTheExitCutShortIsInterruptedAndCanBeContinued) {
   store_running_task();
+  const auto tool_record = [&](const char* name) { return run_ / "tools" / name / "tool.json"; };
+  const std::string started = format_rfc3339(now() - 5s);
+  write_json_atomic(tool_record("step-001-call-01-search"), Json{{"status", "completed"}, {"duration_ms", 9}});
+  write_json_atomic(tool_record("step-002-call-01-comment"), Json{{"status", "running"}, {"started_at", started}});
+  write_file(tool_record("step-002-call-02-shell"), R"({"status": "running")");
   launch_with_users_browser();
   EXPECT_EQ(task("t")["error"], CLOSED);
   EXPECT_EQ(task("t")["steps"], 2);
   EXPECT_EQ(read_json_file(run_ / "run.json")["status"], "interrupted");
+  EXPECT_EQ(read_json_file(tool_record("step-001-call-01-search")),
+            (Json{{"status", "completed"}, {"duration_ms", 9}}));
+  const Json cut_short = read_json_file(tool_record("step-002-call-01-comment"));
+  EXPECT_EQ(cut_short["status"], "interrupted");
+  EXPECT_GE(cut_short["duration_ms"], 5000);
+  EXPECT_EQ(read_file(tool_record("step-002-call-02-shell")), R"({"status": "running")");
 
   model_.script({hang()});
   const Json queued = reply("t", "go on");

@@ -128,6 +128,14 @@ std::string KilledRuns::check_what_was_stored() {
   EXPECT_THAT(status, testing::AnyOf("interrupted", "completed"));
   if (const auto run_dir = string_at(newest, "run_dir"); run_dir && fs::exists(Path(*run_dir) / "run.json")) {
     EXPECT_EQ(read_json_file(Path(*run_dir) / "run.json")["status"], status);
+    std::error_code none_yet;
+    for (const auto& tool_dir : fs::directory_iterator(Path(*run_dir) / "tools", none_yet)) {
+      // A kill may come between making the folder and writing its record.
+      const Path manifest = tool_dir.path() / "tool.json";
+      if (!fs::exists(manifest)) continue;
+      EXPECT_THAT(text_at(read_json_file(manifest), "status"), testing::AnyOf("completed", "failed", "interrupted"))
+          << manifest;
+    }
   }
   if (status == "completed") ended_[newest_] = status;
   return status;

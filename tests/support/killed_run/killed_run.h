@@ -35,7 +35,8 @@ class KilledRuns {
   void kill_and_restart();
 
   // Every stored JSON and JSON Lines file under the home parses, none was kept aside, every task that ended before is
-  // there as it ended, and the newest one has either ended or is "interrupted". Gives the newest one's status.
+  // there as it ended, and the newest one has either ended or is "interrupted", with none of its tool calls still
+  // running. Gives the newest one's status.
   std::string check_what_was_stored();
   // Continues the newest task if it was cut short, and waits until it is completed. Its model then comments again.
   void finish();

@@ -9,6 +9,17 @@
 #include "util/time.h"
 
 namespace vemra {
+namespace {
+
+// The writer's clock is gone, so the duration runs up to now.
+void stamp_ended(Json& record, std::string_view status, const std::optional<std::string>& error) {
+  record["status"] = status;
+  if (error) record["error"] = *error;
+  if (const auto started = parse_rfc3339(text_at(record, "started_at")))
+    record["duration_ms"] = std::max<int64_t>(0, unix_millis() - unix_millis(*started));
+}
+
+}  // namespace
 
 std::string timestamp() {
   const Timestamp time = now();
@@ -45,12 +56,22 @@ void mark_agent_run_status(const Path& run_dir, std::string_view status, const s
   const Path path = run_dir / RUN_RECORD_FILE;
   Json record = read_json_file(path);
   if (!record.is_object()) throw Error("{} is not a run record", path);
-
-  record["status"] = status;
-  if (error) record["error"] = *error;
-  if (const auto started = parse_rfc3339(text_at(record, "started_at")))
-    record["duration_ms"] = std::max<int64_t>(0, unix_millis() - unix_millis(*started));
+  stamp_ended(record, status, error);
   write_json_atomic(path, record);
+}
+
+void interrupt_unfinished_tool_calls(const Path& run_dir) {
+  std::error_code counts_as_empty;
+  for (const auto& dir : fs::directory_iterator(run_dir / "tools", counts_as_empty)) {
+    const Path path = dir.path() / TOOL_MANIFEST_FILE;
+    log_failure("failed to mark a tool call as interrupted", [&] {
+      if (!fs::exists(path)) return;
+      Json manifest = read_json_file(path);
+      if (text_at(manifest, "status") != "running") return;
+      stamp_ended(manifest, "interrupted", {});
+      write_json_atomic(path, manifest);
+    });
+  }
 }
 
 }  // namespace vemra

@@ -35,5 +35,8 @@ class StatusRecord {
 // Rewrites the status of a run whose recorder is gone, and its duration up to now. An earlier error text stays unless
 // one is given. Fails when there is no readable `run.json`.
 void mark_agent_run_status(const Path& run_dir, std::string_view status, const std::optional<std::string>& error = {});
+// Marks the run's tool calls whose records still say "running" as interrupted, as their recorders would have done had
+// they not gone down with the process. A record that does not parse is left as it is. Failures are logged.
+void interrupt_unfinished_tool_calls(const Path& run_dir);
 
 }  // namespace vemra
