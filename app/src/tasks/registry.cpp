@@ -49,6 +49,16 @@ void interrupt_unfinished(Tasks& tasks) {
   }
 }
 
+// Tasks that have ended since the index last held them.
+Tasks late_endings(const Tasks& stored, const Tasks& tasks) {
+  Tasks ended;
+  for (const AgentTaskSnapshot& task : tasks) {
+    const auto known = find_task(stored, task.task_id);
+    if (!task.is_active() && (known == stored.end() || known->is_active())) ended.push_back(task);
+  }
+  return ended;
+}
+
 // A finished task has its usage in the index, so that listing a thousand of them reads no file.
 AgentTaskSnapshot completed_copy(AgentTaskSnapshot task) {
   if (task.is_active()) hydrate_task_snapshot(task);
@@ -120,17 +130,30 @@ AgentTaskSnapshot AgentTaskRegistry::change_task(std::string_view task_id, const
   return changed;
 }
 
+void AgentTaskRegistry::store_what_was_not_stored() {
+  const std::lock_guard turn(editing_);
+  if (stored_) log_failure("a task's change is not stored", [&] { save(current()); });
+}
+
 void AgentTaskRegistry::edit(Saving saving, const std::function<void(Tasks&)>& change) {
   const std::lock_guard turn(editing_);
   auto edited = std::make_shared<Tasks>(*current());
   change(*edited);
 
-  const auto save = [&] { persist_task_index(index_path_, *edited); };
-  if (saving == Saving::Required) save();
-  if (saving == Saving::Attempted) log_failure("a task's change is not stored", save);
+  if (saving == Saving::Required) save(edited);
+  if (saving == Saving::Attempted && !log_failure("a task's change is not stored", [&] { save(edited); }) && !stored_)
+    stored_ = current();
 
   const std::lock_guard lock(mutex_);
   tasks_ = std::move(edited);
+}
+
+void AgentTaskRegistry::save(const std::shared_ptr<const Tasks>& tasks) {
+  if (stored_) {
+    for (const AgentTaskSnapshot& task : late_endings(*stored_, *tasks)) RunEnding::of_task(task).record_in_files(task);
+  }
+  persist_task_index(index_path_, *tasks);
+  stored_.reset();
 }
 
 }  // namespace vemra

@@ -38,16 +38,24 @@ class AgentTaskRegistry {
   // For what is not worth a write of its own.
   AgentTaskSnapshot update_in_memory(std::string_view task_id, const Change& change);
 
+  // Stores the index if a change could not be stored, as the exit does once no run is left. Failures are logged.
+  void store_what_was_not_stored();
+
  private:
   enum class Saving { Required, Attempted, Deferred };
 
   AgentTaskSnapshot change_task(std::string_view task_id, const Change& change, Saving saving);
   void edit(Saving saving, const std::function<void(Tasks&)>& change);
+  // Also records again the endings that could not be stored, whose files failed as well on a full disk. Under
+  // `editing_`.
+  void save(const std::shared_ptr<const Tasks>& tasks);
 
   const Path index_path_;
   std::mutex editing_;
   mutable std::mutex mutex_;
   std::shared_ptr<const Tasks> tasks_;
+  // As the index holds them, when a save has failed since.
+  std::shared_ptr<const Tasks> stored_;
 };
 
 }  // namespace vemra

@@ -46,6 +46,13 @@ RunEnding RunEnding::of_turn(const Conversation::Run& turn) {
   return ending;
 }
 
+RunEnding RunEnding::of_task(const AgentTaskSnapshot& task) {
+  return {.status = task.status,
+          .text = task.final_text.value_or(task.error.value_or("")),
+          .degraded_reason = task.degraded_reason,
+          .time = task.finished_at.value_or(unix_millis())};
+}
+
 std::optional<std::string> RunEnding::error() const {
   return status == TaskStatus::Failed || status == TaskStatus::Interrupted ? std::optional(text) : std::nullopt;
 }

@@ -26,6 +26,8 @@ struct RunEnding {
   static RunEnding interrupted(std::string reason) { return {TaskStatus::Interrupted, std::move(reason)}; }
   // Reads back what `record_in_files` put into the conversation, less the answer.
   static RunEnding of_turn(const Conversation::Run& turn);
+  // Reads back what `apply_to` gave an ended task.
+  static RunEnding of_task(const AgentTaskSnapshot& task);
 
   // Present for a run that failed or was interrupted.
   std::optional<std::string> error() const;

@@ -122,6 +122,8 @@ std::shared_ptr<TaskRun> TaskManager::latest_run(const std::string& task_id) con
 
 void TaskManager::shut_down() {
   run_threads_.shut_down();
+  // There may be room again for the endings that a full disk kept out of the index.
+  services_.registry.store_what_was_not_stored();
   clean_up([this] { deletions_.wait_until_idle(); }, NO_LIMIT);
 }
 

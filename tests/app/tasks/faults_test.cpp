@@ -73,19 +73,26 @@ TEST_F(Faults, AModelReplyCutInHalfFailsTheRunAfterItsRetriesAndTheNextTaskWorks
 
 TEST_F(Faults, AFullDiskFailsTheRunAndTheNextTaskWorksOnceThereIsRoom) {
   launch_with_users_browser();
+  // Enough for the index not to fit in what the full disk lets through.
+  model_.script({say("first answer")});
+  EXPECT_EQ(await_end(start("first"))["status"], "completed");
   model_.script({say("answer").after(gate_)});
   const std::string id = start("go");
-  model_.await_call(0);
+  model_.await_call(1);
+  Json ended;
   {
     const ScopeExit room = fill_the_disk();
     gate_.set();
-    const Json ended = await_end(id);
+    ended = await_end(id);
     EXPECT_EQ(ended["status"], "failed");
     EXPECT_THAT(text_at(ended, "error"), StartsWith("failed to write "));
   }
-  expect_next_task_completes();
+  // The exit stores the ending, once there is room.
   launch();
   EXPECT_EQ(task(id)["status"], "failed");
+  EXPECT_EQ(task(id)["error"], ended["error"]);
+  EXPECT_EQ(stored(task(id), "run_dir", "run.json")["status"], "failed");
+  expect_next_task_completes();
 }
 
 }  // namespace
