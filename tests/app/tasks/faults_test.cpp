@@ -55,6 +55,30 @@ TEST_F(Faults, TheUsersFrozenBrowserLeavesAPartialAnswerAndTheNextTaskWorksOnceI
   expect_next_task_completes();
 }
 
+TEST_F(Faults, TheUsersBrowserStartedAgainOnAnotherPortIsFoundByTheNextTask) {
+  const ChromiumOptions users{.server = &server_, .profile = home() / "users-profile"};
+  set_env("VEMRA_CHROME_USER_DATA_DIR", users.profile);
+  chromium_.emplace(users);
+  launch();
+  model_.script({visit("https://a.example.test/1").after(gate_), say("answer")});
+  const std::string id = start("go");
+  model_.await_call(0);
+  const uint16_t first_port = chromium_->port();
+  chromium_->kill();
+  gate_.set();
+
+  constexpr std::string_view GONE = "no running browser allows remote debugging";
+  EXPECT_THAT(text_at(await_end(id), "degraded_reason"), HasSubstr(GONE));
+  EXPECT_THAT(text_at(app_->events("cdp:status_changed").back(), "reason"), HasSubstr(GONE));
+
+  chromium_.emplace(users);
+  ASSERT_NE(chromium_->port(), first_port);
+  expect_next_task_completes();
+  const Json status = app_->events("cdp:status_changed").back();
+  EXPECT_EQ(status["endpoint"], fmt::format("ws://127.0.0.1:{}", chromium_->port()));
+  EXPECT_EQ(status["source"], "active_port:" + users.profile.native());
+}
+
 TEST_F(Faults, AModelReplyCutInHalfFailsTheRunAfterItsRetriesAndTheNextTaskWorks) {
   launch_with_users_browser();
   for (const char* provider : {"anthropic", "openai"}) {
