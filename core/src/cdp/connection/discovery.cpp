@@ -98,14 +98,17 @@ Path port_file_of(const Path& user_data_dir) {
   return user_data_dir / "DevToolsActivePort";
 }
 
-// Built from the file's two lines, because /json/version is not served when the user switched debugging on by hand.
 std::optional<Url> active_port_address(const Path& user_data_dir) {
-  const std::string text = read_file_if_exists(port_file_of(user_data_dir)).value_or("");
+  const auto url = parse_active_port(read_file_if_exists(port_file_of(user_data_dir)).value_or(""));
+  return url && is_listening(*url) ? url : std::nullopt;
+}
+
+// Built from the file's two lines, because /json/version is not served when the user switched debugging on by hand.
+std::optional<Url> parse_active_port(std::string_view text) {
   const auto lines = split_lines(text);
   if (lines.size() < 2 || !lines[1].starts_with('/')) return std::nullopt;
   const auto port = parse_number<uint16_t>(trim(lines[0]));
-  const auto url = port ? Url::try_parse(fmt::format("ws://127.0.0.1:{}{}", *port, lines[1])) : std::nullopt;
-  return url && is_listening(*url) ? url : std::nullopt;
+  return port ? Url::try_parse(fmt::format("ws://127.0.0.1:{}{}", *port, lines[1])) : std::nullopt;
 }
 
 bool answers_requests(const Url& address) {

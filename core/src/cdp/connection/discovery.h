@@ -23,6 +23,8 @@ bool is_existing_browser_reachable();
 Path port_file_of(const Path& user_data_dir);
 // The address in that file, if its port accepts a connection.
 std::optional<Url> active_port_address(const Path& user_data_dir);
+// The address that the file's text announces: a port on the first line and the browser's path on the second.
+std::optional<Url> parse_active_port(std::string_view text);
 // Whether the browser behind the port is alive: the system also accepts connections for one that hangs.
 bool answers_requests(const Url& address);
 
