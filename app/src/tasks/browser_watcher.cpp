@@ -96,7 +96,8 @@ void BrowserWatcher::note_address(const AgentTaskSnapshot& task, const TargetInf
 
 void BrowserWatcher::attend_to_missing_tab(const AgentTaskSnapshot& task) {
   const std::shared_ptr<TaskRun> run = tasks_.latest_run(task.task_id);
-  if (is_left_to_recovery(*task.target_id)) return;
+  // A run that has settled since has no tab left to look after.
+  if (!run || is_left_to_recovery(*task.target_id)) return;
 
   // The list that was announced may be older than the tab.
   const std::optional<PageList> pages = fresh_pages();

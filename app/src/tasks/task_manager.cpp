@@ -92,7 +92,9 @@ AgentTaskSnapshot TaskManager::cancel(const std::string& task_id) {
   AgentTaskSnapshot task = services_.registry.require(task_id);
   if (!task.is_active()) return task;
 
+  // A run that has settled since is gone, and the registry has its ending.
   const std::shared_ptr<TaskRun> run = latest_run(task_id);
+  if (!run) return services_.registry.require(task_id);
   const RunEnding ending = run->end(RunEnding::cancelled());
   if (try_within(CANCEL_PATIENCE, [&] { run->await_settled(); })) return services_.registry.require(task_id);
   ending.apply_to(task);
@@ -160,13 +162,21 @@ AgentTaskSnapshot TaskManager::enqueue(AgentTaskSnapshot task, const Conversatio
   cancel_all_background_media();
   const uint64_t media_generation = begin_background_media_generation();
   services_.timelines.emit_with_snapshot(task, queued_record(task.current_message.has_value()));
-  run_threads_.spawn("task run", [run, media_generation] { run->run(media_generation); });
+  run_threads_.spawn("task run", [this, run, media_generation, task_id = task.task_id] {
+    run->run(media_generation);
+    forget_run(task_id, run);
+  });
   return task;
 }
 
 std::shared_ptr<TaskRun> TaskManager::replace_run(const std::string& task_id, std::shared_ptr<TaskRun> run) {
   const std::lock_guard lock(mutex_);
   return std::exchange(runs_[task_id], std::move(run));
+}
+
+void TaskManager::forget_run(const std::string& task_id, const std::shared_ptr<TaskRun>& run) {
+  const std::lock_guard lock(mutex_);
+  if (const auto found = runs_.find(task_id); found != runs_.end() && found->second == run) runs_.erase(found);
 }
 
 }  // namespace vemra

@@ -40,7 +40,7 @@ class TaskManager {
   // Refuses an active task. The files go in the background.
   void remove(const std::string& task_id);
 
-  // The task's latest run in this process, or null.
+  // The task's run in this process while it has yet to settle, or null.
   std::shared_ptr<TaskRun> latest_run(const std::string& task_id) const;
 
   // Leaves unfinished tasks interrupted, and waits for them and for deletions.
@@ -58,6 +58,8 @@ class TaskManager {
   AgentTaskSnapshot enqueue(AgentTaskSnapshot task, const Conversation& conversation, const TaskMessage& message);
   // Gives the one that it replaces.
   std::shared_ptr<TaskRun> replace_run(const std::string& task_id, std::shared_ptr<TaskRun> run);
+  // Once the run has settled, unless a later one has taken its place.
+  void forget_run(const std::string& task_id, const std::shared_ptr<TaskRun>& run);
 
   TaskServices services_;
   // Held from checking that a task is not active until its next run is known, or the task is gone.

@@ -24,7 +24,9 @@ void Timelines::publish(const std::string& task_id, const TimelineRecord& record
   auto& [run_dirs, payloads] = timelines_[task_id];
   if (snapshot && snapshot->run_dir) run_dirs.insert(*snapshot->run_dir);
   const OrderedJson payload = event_payload(task_id, record, {payloads.size() + 1, unix_millis(), std::move(snapshot)});
+  // Serialising leaves up to as much spare room as text, which every record would keep for the life of the process.
   payloads.push_back(to_json_text(payload));
+  payloads.back().shrink_to_fit();
   sink_("agent_task:event", payload);
 }
 
