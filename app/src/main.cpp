@@ -6,6 +6,7 @@
 #include "config/paths.h"
 #include "embedded/ui.h"
 #include "platform/file_lock.h"
+#include "platform/heap_arenas.h"
 #include "platform/programs.h"
 #include "platform/readiness.h"
 #include "window/window.h"
@@ -47,6 +48,7 @@ WindowExit run(const WindowOptions& options) {
 int main(int argc, char** argv) {
   using namespace vemra;
   try {
+    use_few_heap_arenas();
     ignore_broken_pipes();
     if (run(window_options({argv + 1, argv + argc})) == WindowExit::Relaunch) start_again(argv);
     return EXIT_SUCCESS;
