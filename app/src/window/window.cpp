@@ -22,14 +22,16 @@ void open_display() {
   if (!gtk_init_check(nullptr, nullptr)) throw Error("cannot open a display; Vemra needs a graphical session");
 }
 
-// The page has no dark variant, and its scroll bars and menus follow the theme.
+// The page has no dark variant, and its scroll bars and menus follow the theme. Each setting that is written loads the
+// theme again, which would hold up the first paint, so only a dark one is changed.
 void force_light_theme() {
   GtkSettings* settings = gtk_settings_get_default();
   char* name = nullptr;
-  g_object_get(settings, "gtk-theme-name", &name, nullptr);
+  gboolean prefers_dark = FALSE;
+  g_object_get(settings, "gtk-theme-name", &name, "gtk-application-prefer-dark-theme", &prefers_dark, nullptr);
   const Owned<char, g_free> theme(name);
   if (contains(to_ascii_lower(theme.get()), "dark")) g_object_set(settings, "gtk-theme-name", "Adwaita", nullptr);
-  g_object_set(settings, "gtk-application-prefer-dark-theme", FALSE, nullptr);
+  if (prefers_dark) g_object_set(settings, "gtk-application-prefer-dark-theme", FALSE, nullptr);
 }
 
 Owned<GdkPixbuf> load_icon() {
