@@ -79,6 +79,23 @@ TEST_F(Faults, TheUsersBrowserStartedAgainOnAnotherPortIsFoundByTheNextTask) {
   EXPECT_EQ(status["source"], "active_port:" + users.profile.native());
 }
 
+TEST_F(Faults, DisconnectingTheBrowserInterruptsItsRunAndTheNextTaskWorksOnceConnectedAgain) {
+  launch_with_users_browser();
+  model_.script({visit("https://a.example.test/1"), visit("https://a.example.test/2").after(gate_)});
+  const std::string id = start("go");
+  model_.await_call(1);
+  app_->invoke("cdp_disconnect");
+  const Json ended = await_end(id);
+  EXPECT_EQ(ended["status"], "interrupted") << ended.dump();
+  EXPECT_EQ(ended["error"], "user_disconnected");
+  gate_.set();
+
+  app_->invoke("cdp_connect");
+  EXPECT_TRUE(eventually([&] { return app_->invoke("cdp_status")["state"] == "connected"; }));
+  expect_next_task_completes();
+  EXPECT_EQ(task(id)["status"], "interrupted");
+}
+
 TEST_F(Faults, AModelReplyCutInHalfFailsTheRunAfterItsRetriesAndTheNextTaskWorks) {
   launch_with_users_browser();
   for (const char* provider : {"anthropic", "openai"}) {
