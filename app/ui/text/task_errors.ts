@@ -28,6 +28,8 @@ const KNOWN_ERRORS = new Map<string, TextKey>([
   ["instagram_login_required", "task.instagramLogin"],
   ["app was closed before this task finished", "task.interruptedAppClosed"],
   ["[task interrupted: app was closed before this task finished]", "task.interruptedAppClosed"],
+  // The reason that the browser's status gives after the user disconnected it.
+  ["user_disconnected", "task.interruptedBrowserDisconnected"],
 ]);
 
 const readCoded = recordOf({ code: text, detail: text });

@@ -5,7 +5,7 @@ import { feishuErrorText } from "../../../app/ui/feishu/errors";
 import { apiErrorNotice } from "../../../app/ui/text/api_errors";
 import { setLanguage, translate } from "../../../app/ui/text/language";
 import type { TextKey } from "../../../app/ui/text/table";
-import { partialReasonText, preflightErrorNotice } from "../../../app/ui/text/task_errors";
+import { partialReasonText, preflightErrorNotice, taskErrorText } from "../../../app/ui/text/task_errors";
 
 setLanguage("en");
 
@@ -102,6 +102,15 @@ test("a partial answer says why in the interface language, and blames the browse
     partialReasonText("请求的交付文件未经过验证并成功发布；已保留下方基于现有数据的部分结果。"),
     "The requested deliverable was not verified and published; the evidence-based partial result is preserved below.",
   );
+});
+
+test("an interrupted task says in words why it stopped, and an error of another kind stays as it is", () => {
+  const cases: [error: string, shown: string][] = [
+    ["user_disconnected", translate("task.interruptedBrowserDisconnected")],
+    [" App was closed before this task finished", translate("task.interruptedAppClosed")],
+    ["CDP connection lost", "CDP connection lost"],
+  ];
+  for (const [error, shown] of cases) assert.equal(taskErrorText(error), shown, error);
 });
 
 test("a missing Feishu CLI is worded in English too, and other Feishu failures stay as the connector words them", () => {

@@ -43,6 +43,10 @@ export const TASK_TEXTS = {
     "任务已达到最大执行步数；请求的交付文件尚未经过验证并成功发布，以下保留已完成的部分结果。",
   ],
   "task.interruptedAppClosed": ["the app was closed before this task finished.", "应用在任务完成前已关闭。"],
+  "task.interruptedBrowserDisconnected": [
+    "chrome was disconnected before this task finished. connect it again, then continue the task.",
+    "chrome 在任务完成前已断开连接。请重新连接 chrome，然后继续任务。",
+  ],
   "task.instagramLogin": [
     "instagram is signed out in the connected chrome. sign in there, and this task continues after you sign in.",
     "当前 chrome 尚未登录 Instagram。请在已连接的 chrome 中完成登录，登录后任务会继续。",
