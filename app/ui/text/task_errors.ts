@@ -30,6 +30,9 @@ const KNOWN_ERRORS = new Map<string, TextKey>([
   ["[task interrupted: app was closed before this task finished]", "task.interruptedAppClosed"],
   // The reason that the browser's status gives after the user disconnected it.
   ["user_disconnected", "task.interruptedBrowserDisconnected"],
+  // A tab that went missing, closed by the user or with no other reason known.
+  ["chrome tab was closed", "task.interruptedTabClosed"],
+  ["chrome tab was closed by user", "task.interruptedTabClosed"],
 ]);
 
 const readCoded = recordOf({ code: text, detail: text });

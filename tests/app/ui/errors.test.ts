@@ -108,6 +108,7 @@ test("an interrupted task says in words why it stopped, and an error of another 
   const cases: [error: string, shown: string][] = [
     ["user_disconnected", translate("task.interruptedBrowserDisconnected")],
     [" App was closed before this task finished", translate("task.interruptedAppClosed")],
+    ["chrome tab was closed by user", translate("task.interruptedTabClosed")],
     ["CDP connection lost", "CDP connection lost"],
   ];
   for (const [error, shown] of cases) assert.equal(taskErrorText(error), shown, error);

@@ -43,6 +43,10 @@ export const TASK_TEXTS = {
     "任务已达到最大执行步数；请求的交付文件尚未经过验证并成功发布，以下保留已完成的部分结果。",
   ],
   "task.interruptedAppClosed": ["the app was closed before this task finished.", "应用在任务完成前已关闭。"],
+  "task.interruptedTabClosed": [
+    "the task's chrome tab was closed before it finished. continue the task, and it opens a new one.",
+    "任务完成前，它的 chrome 标签页被关闭了。继续任务即可，它会重新打开一个标签页。",
+  ],
   "task.interruptedBrowserDisconnected": [
     "chrome was disconnected before this task finished. connect it again, then continue the task.",
     "chrome 在任务完成前已断开连接。请重新连接 chrome，然后继续任务。",
