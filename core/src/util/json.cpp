@@ -1,6 +1,7 @@
 #include "util/json.h"
 
 #include "util/error.h"
+#include "util/json_printer.h"
 #include "util/text.h"
 
 namespace vemra {
@@ -77,7 +78,9 @@ AnyJson parse(std::string_view text) {
 
 template <typename AnyJson>
 std::string print(const AnyJson& value, int indent) {
-  return value.dump(indent, ' ', false, Json::error_handler_t::replace);
+  std::string text;
+  print_json(text, value, indent);
+  return text;
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "util/json.h"
 
+#include <cmath>
+
 #include "support/expectations.h"
+#include "util/random.h"
 
 namespace vemra::test {
 namespace {
@@ -18,6 +21,46 @@ TEST(Json, RepairsWhatBrowsersAndFilesSend) {
   };
   for (const auto& [text, value] : cases) EXPECT_EQ(parse_json(text), value) << text;
   EXPECT_EQ(to_json_text(Json("a\xFF")), "\"a�\"");
+}
+
+// Stored records must not change by a byte, so our printer is held to the library's own output.
+TEST(Json, PrintsAsTheLibraryDoes) {
+  const auto library = [](const auto& value, int indent) {
+    return value.dump(indent, ' ', false, Json::error_handler_t::replace);
+  };
+  const std::string awkward = std::string("\0\x01\b\t\n\f\r\x1f\x7f \"\\/", 16) + "é中😀\xC0\xAF\xED\xA0\x80\xF4\x90";
+  Json documents = Json::array({
+      Json(),
+      true,
+      false,
+      0,
+      INT64_MIN,
+      UINT64_MAX,
+      1.0,
+      -0.0,
+      0.1,
+      1e300,
+      NAN,
+      "",
+      "plain",
+      "é中😀",
+      "\xFF",
+      "a\xE4\xB8",
+      awkward,
+      Json::object(),
+      Json::array(),
+      Json::binary({1, 2, 3}, 7),
+      parse_json(R"({"a": [[], {}, [1, [2.5, {"b": null}]]], "é": {"": ""}})"),
+  });
+  documents.push_back({{awkward, documents}, {"\xFF", "a key that needs repair"}});
+  for (int round = 0; round < 200; ++round) documents.push_back({{random_bytes(3), random_bytes(12)}});
+
+  for (const Json& value : documents) {
+    EXPECT_EQ(to_json_text(value), library(value, -1)) << library(value, -1);
+    EXPECT_EQ(to_pretty_json(value), library(value, 2)) << library(value, -1);
+  }
+  const OrderedJson ordered = parse_ordered_json(R"({"z": 1, "a": [{"y": "\u0001", "b": {}}]})");
+  EXPECT_EQ(to_pretty_json(ordered), library(ordered, 2));
 }
 
 TEST(Json, RefusesDeepNestingButNotBracketsInStrings) {
