@@ -17,7 +17,8 @@ constexpr int COMMENT_CHARS = 50;
 // The prescribed pauses, with each wait and each of the site's delays rounded up to the step that polls for it.
 double comment_floor_millis() {
   const Duration login = 250ms;
-  const Duration note_settling = 500ms;
+  // The page script lets a note's body settle for at least a second, whatever shorter time it is asked for.
+  const Duration note_settling = 1000ms;
   const Duration comments_settling = 1250ms;
   const Duration typing = 250ms + COMMENT_CHARS * 30ms;
   const Duration observing = 500ms;
