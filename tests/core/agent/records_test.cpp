@@ -117,11 +117,13 @@ TEST(NoteArchive, KeepsItsOrderAndTheRecordsThatItCannotReach) {
   });
   archive.record_note("n", {{"v", 2}});
   EXPECT_TRUE(archive.update_recorded_note("b", [](Json& note) { note["v"] = 3; }));
+  archive.edit([](NoteRecords& notes) { (*notes.find("m"))["v"] = 4; });
 
+  // Byte for byte, though only the records that changed are printed again.
   EXPECT_EQ(
-      read_json_file(home() / "notes.json"),
-      parse_json(
-          R"([{"note_id": 42, "url": "u"}, {"id": " b ", "note_id": "b", "v": 3}, 7, {"note_id": "n", "v": 2}, {"note_id": "own"}])"));
+      read_file(home() / "notes.json"),
+      to_pretty_json(parse_json(
+          R"([{"note_id": 42, "url": "u"}, {"id": " b ", "note_id": "b", "v": 3}, 7, {"note_id": "n", "v": 2}, {"note_id": "own", "v": 4}])")));
 }
 
 TEST(NoteArchive, KeepsADamagedFileAside) {

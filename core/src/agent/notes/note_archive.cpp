@@ -35,15 +35,39 @@ Json::array_t load_notes(const Path& run_dir) {
   return read_records(run_dir / NOTES_FILE).value_or(Json::array_t());
 }
 
+// The caller may change what it finds, so the record is printed again at the next write.
 Json* NoteRecords::find(const std::string& note_id) {
   const auto found = positions_.find(note_id);
-  return found == positions_.end() ? nullptr : &records_[found->second];
+  if (found == positions_.end()) return nullptr;
+  if (found->second < printed_.size()) printed_[found->second].clear();
+  return &records_[found->second];
 }
 
 void NoteRecords::put(const std::string& note_id, Json record) {
   if (note_id.empty()) return;
   const size_t position = positions_.try_emplace(note_id, records_.size()).first->second;
   records_[position] = std::move(record);
+  if (position < printed_.size()) printed_[position].clear();
+}
+
+const Json* NoteRecords::look_up(const std::string& note_id) const {
+  const auto found = positions_.find(note_id);
+  return found == positions_.end() ? nullptr : &records_[found->second];
+}
+
+// Printing the whole archive for each change of a few records was most of the cost of archiving a page of results.
+std::string NoteRecords::text() {
+  if (records_.empty()) return "[]";
+  printed_.resize(records_.size());
+  std::string text = "[";
+  for (size_t position = 0; position < records_.size(); ++position) {
+    std::string& printed = printed_[position];
+    // A printed string holds no line break of its own, so this indents the record by one level.
+    if (printed.empty()) printed = replace_all(to_pretty_json(records_[position]), "\n", "\n  ");
+    text += position == 0 ? "\n  " : ",\n  ";
+    text += printed;
+  }
+  return text + "\n]";
 }
 
 NoteArchive::NoteArchive(const Path& run_dir) : path_(run_dir / NOTES_FILE) {
@@ -78,7 +102,7 @@ bool NoteArchive::edit(const std::function<void(NoteRecords&)>& changes) {
 
 Json NoteArchive::recorded_note(const std::string& note_id) {
   const std::lock_guard lock(mutex_);
-  const Json* record = notes_.find(note_id);
+  const Json* record = notes_.look_up(note_id);
   return record ? *record : Json();
 }
 
@@ -88,9 +112,9 @@ void NoteArchive::write() {
 
   for (const auto& [note_id, position] : notes_.positions_) {
     Json& record = notes_.records_[position];
-    if (record.is_object() && !record.contains("note_id")) record["note_id"] = note_id;
+    if (record.is_object() && !record.contains("note_id")) notes_.find(note_id)->emplace("note_id", note_id);
   }
-  write_json_atomic(path_, notes_.records_);
+  write_file(path_, notes_.text());
 }
 
 }  // namespace vemra

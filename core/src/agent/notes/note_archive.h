@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "util/json.h"
 #include "util/path.h"
@@ -26,8 +27,14 @@ class NoteRecords {
  private:
   friend class NoteArchive;
 
+  const Json* look_up(const std::string& note_id) const;
+  // The file's text. Only the records that may have changed since the last call are printed again.
+  std::string text();
+
   Json records_ = Json::array();
   std::unordered_map<std::string, size_t> positions_;
+  // Each record as the file last held it, indented for its place there; empty where it may have changed since.
+  std::vector<std::string> printed_;
 };
 
 // Every change is on the disk when it returns. A write that fails is logged, and its change goes out with the next one.
