@@ -3,12 +3,19 @@
 #include <algorithm>
 
 #include "util/error.h"
+#include "util/text.h"
 
 namespace vemra {
 
 std::string required_string(const Json& arguments, std::string_view key) {
   if (auto text = non_blank_at(arguments, key)) return std::move(*text);
   throw Error("missing required argument: {}", key);
+}
+
+std::string bounded_string(const Json& arguments, std::string_view key, size_t max_chars) {
+  std::string text = required_string(arguments, key);
+  if (count_chars(text) > max_chars) throw Error("{} must contain at most {} characters", key, max_chars);
+  return text;
 }
 
 double get_f64(const Json& arguments, std::string_view key, double fallback) {

@@ -49,4 +49,36 @@ Json wait_for_login_answer(const PageSession& page, const Json& input, const Sit
                                   limit.count(), login.host)}};
 }
 
+bool reads_signed_in(const Json& state) {
+  return is_true_at(state, "authenticated") && !is_true_at(state, "login_required");
+}
+
+Json wait_for_site_login(const PageSession& page, const Json& input, const SiteSignIn& site) {
+  if (page.is_remote_browser() && !interactive_remote_login_enabled()) {
+    return {{"logged_in", false},
+            {"remote_browser", true},
+            {"message", fmt::format("Hosted {} login is unavailable in this browser session.", site.label)}};
+  }
+
+  site.go_to_site();
+  const std::chrono::seconds limit(std::clamp<int64_t>(get_i64(input, "timeout_seconds", 180), 10, 600));
+  const auto signed_in = [&] {
+    try {
+      return site.is_signed_in();
+    } catch (const std::exception&) {
+      if (page.transport_closed()) throw;
+      return false;
+    }
+  };
+  if (wait_for_login(limit, signed_in)) {
+    return {{"logged_in", true},
+            {"message", fmt::format("{} login detected. Re-run the original tool and continue.", site.label)}};
+  }
+  return {{"logged_in", false},
+          {"timed_out", true},
+          {"message", fmt::format("{} login was not detected within {}s. Ask the user to sign in in the connected "
+                                  "browser, then call {} again.",
+                                  site.label, limit.count(), site.tool)}};
+}
+
 }  // namespace vemra

@@ -69,4 +69,14 @@ bool points_match(const Json& first, const Json& second) {
   return agree_on("x") && agree_on("y");
 }
 
+std::optional<Json> verified_write_target(const Json& target, std::string_view id_field, std::string_view expected_id) {
+  const auto x = number_at(target, "x");
+  const auto y = number_at(target, "y");
+  if (!is_ok(target) || !is_true_at(target, "hit_owned") || !x || !y) return std::nullopt;
+  if (const auto id = member(target, id_field); !id.is_string() || id.get_ref<const std::string&>() != expected_id) {
+    return std::nullopt;
+  }
+  return Json{{"x", *x}, {"y", *y}};
+}
+
 }  // namespace vemra

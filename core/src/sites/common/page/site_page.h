@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,9 @@ class SitePage {
 std::string url_if_readable(const PageSession& page);
 // Whether the `ok` of a result is true.
 bool is_ok(const Json& result);
+// The point {x, y} of a page script's write target, only when the script's hit test landed on the control that it owns
+// and the target is the one asked for: its `id_field` names `expected_id`.
+std::optional<Json> verified_write_target(const Json& target, std::string_view id_field, std::string_view expected_id);
 // Whether two objects with `x` and `y` name the same point, give or take two pixels.
 bool points_match(const Json& first, const Json& second);
 

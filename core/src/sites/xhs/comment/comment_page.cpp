@@ -4,6 +4,7 @@
 
 #include "async/sleep.h"
 #include "sites/common/actions/guarded_write.h"
+#include "sites/common/page/site_page.h"
 #include "sites/common/results.h"
 #include "util/text.h"
 
@@ -136,10 +137,7 @@ void CommentPage::focus_empty_editor() const {
 
 // A point is taken only when a hit test has shown that it lands on the control, and on this note's.
 void CommentPage::require_hit(const Json& target, std::string_view name) const {
-  if (is_ok(target) && is_true_at(target, "hit_owned") && text_at(target, "note_id") == request_.note_id &&
-      number_at(target, "x") && number_at(target, "y")) {
-    return;
-  }
+  if (verified_write_target(target, "note_id", request_.note_id)) return;
   refuse(string_at(target, "status").value_or(fmt::format("comment_{}_unavailable", name)), {{name, target}});
 }
 
