@@ -63,6 +63,19 @@ TEST(Shell, ReportsOutputErrorsAndTheExitCode) {
       });
 }
 
+TEST(Shell, PassesOnTheUsersVariablesButNoneOfOurSecrets) {
+  const std::vector<std::string> secrets = {"ANTHROPIC_API_KEY",  "OPENAI_API_KEY",       "DASHSCOPE_INTL_API_KEY",
+                                            "OPENROUTER_API_KEY", "VEMRA_GITHUB_TOKEN",   "GH_TOKEN",
+                                            "GITHUB_TOKEN",       "VEMRA_CLOUD_AUTH_FILE"};
+  for (const std::string& name : secrets) set_env(name, "planted-" + name);
+  set_env("EDITOR", "kept-editor");
+
+  const std::string listed = outcome_of(shell_tool(), command("env"));
+  EXPECT_THAT(listed, HasSubstr("EDITOR=kept-editor"));
+  EXPECT_THAT(listed, HasSubstr("HOME=" + home().native()));
+  EXPECT_THAT(listed, Not(HasSubstr("planted-")));
+}
+
 TEST(ReadFile, GivesTextWholeOrByWindow) {
   write_file(home() / "short", "a\r\nb\r\n\r\nc");
   write_file(home() / "2000", numbered_lines(2000));

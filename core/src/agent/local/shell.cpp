@@ -2,7 +2,9 @@
 #include "agent/local/shell_runtime.h"
 #include "agent/prompt/texts.h"
 #include "async/cancellation.h"
+#include "config/secret_variables.h"
 #include "embedded/agent_files.h"
+#include "llm/provider.h"
 #include "platform/run_process.h"
 #include "util/text.h"
 
@@ -33,6 +35,21 @@ void require_within_roots(std::string_view command, const Path& directory, const
   }
 }
 
+// A command that a page talks the model into must not be able to read the user's keys and send them on, so the
+// secrets that we read from our environment are not passed on. The rest of the user's environment is.
+const std::map<std::string, std::optional<std::string>>& without_secrets() {
+  static const auto removed = [] {
+    std::map<std::string, std::optional<std::string>> variables;
+    for (const ProviderConfig& provider : providers()) {
+      for (const char* name : provider.key_env_vars) variables.emplace(name, std::nullopt);
+    }
+    for (const char* name : GITHUB_TOKEN_VARIABLES) variables.emplace(name, std::nullopt);
+    for (const char* name : CREDENTIAL_FILE_VARIABLES) variables.emplace(name, std::nullopt);
+    return variables;
+  }();
+  return removed;
+}
+
 // A stream of nothing but white space comes back empty. That is judged on all of it, not on the part that is kept.
 ProcessResult run_command(const std::string& command, const Path& directory) {
   bool has_output = false;
@@ -41,7 +58,7 @@ ProcessResult run_command(const std::string& command, const Path& directory) {
                            .on_output = [&](std::string_view piece) { has_output = has_output || !is_blank(piece); },
                            .on_errors = [&](std::string_view piece) { has_errors = has_errors || !is_blank(piece); }};
   try {
-    ProcessResult result = run_process({shell_program(), {"-c", command}, directory}, options);
+    ProcessResult result = run_process({shell_program(), {"-c", command}, directory, without_secrets()}, options);
     if (!has_output) result.output.clear();
     if (!has_errors) result.errors.clear();
     return result;

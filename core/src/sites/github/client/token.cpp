@@ -2,6 +2,7 @@
 
 #include "async/cancellation.h"
 #include "config/hosts.h"
+#include "config/secret_variables.h"
 #include "platform/run_process.h"
 #include "util/environment.h"
 #include "util/text.h"
@@ -31,7 +32,7 @@ std::optional<std::string> token_of_gh() {
 }  // namespace
 
 std::optional<std::string> token() {
-  for (const char* variable : {"VEMRA_GITHUB_TOKEN", "GH_TOKEN", "GITHUB_TOKEN"}) {
+  for (const char* variable : GITHUB_TOKEN_VARIABLES) {
     if (auto value = as_token(env_raw(variable).value_or(""))) return value;
   }
   return token_of_gh();
