@@ -53,6 +53,9 @@ class Response {
   virtual void stall() = 0;
   // Closes the connection, leaving the answer missing or unfinished.
   virtual void cut_off() = 0;
+  // Closes the connection properly once the answer is complete, without having said so in the answer: as a server
+  // does whose idle connections time out.
+  virtual void close_after_answer() = 0;
 
   // Answers by becoming a WebSocket, on which `send_message` and `receive_message` then work, from any thread.
   // Returning closes it properly.

@@ -69,6 +69,8 @@ class WireResponse : public Response {
     is_cut_ = true;
   }
 
+  void close_after_answer() override { closes_after_answer_ = true; }
+
   void accept_websocket() override {
     const std::lock_guard lock(websocket_mutex_);
     websocket_.emplace(std::bind_front(&WireResponse::read_unlocked, this), std::bind_front(&Client::write, &client_));
@@ -104,7 +106,8 @@ class WireResponse : public Response {
     }
     if (!has_begun_) send(404, "not found");
     if (is_chunked_) client_.write("0\r\n\r\n");
-    return request_.keep_alive();
+    if (closes_after_answer_) client_.socket.close_writing();
+    return request_.keep_alive() && !closes_after_answer_;
   }
 
  private:
@@ -132,6 +135,7 @@ class WireResponse : public Response {
   bool has_body_ = false;
   bool is_chunked_ = false;
   bool is_cut_ = false;
+  bool closes_after_answer_ = false;
   std::mutex websocket_mutex_;
   std::optional<BeastWebSocket> websocket_;
 };

@@ -1,5 +1,6 @@
 #include "net/curl_session.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -62,6 +63,9 @@ CurlSession::CurlSession() {
 }
 
 void CurlSession::reset() {
+  // Read before the handle leaves its transfer, which forgets the connection. It stays open while the session is
+  // idle: only a transfer closes the connections that it keeps.
+  kept_socket_ = info<curl_socket_t>(CURLINFO_ACTIVESOCKET);
   curl_multi_remove_handle(multi_.get(), easy_.get());
   curl_easy_reset(easy_.get());
   set(CURLOPT_ERRORBUFFER, detail_.data());
@@ -93,8 +97,17 @@ std::string CurlSession::describe(CURLcode code) const {
   return detail_.front() ? detail_.data() : curl_easy_strerror(code);
 }
 
+bool CurlSession::kept_connection_has_ended() const {
+  if (kept_socket_ == CURL_SOCKET_BAD) return false;
+  pollfd watched{.fd = kept_socket_, .events = POLLIN | POLLRDHUP};
+  return ::poll(&watched, 1, 0) != 0;
+}
+
 BorrowedSession::BorrowedSession(std::string origin)
     : origin_(std::move(origin)), session_(take_idle_session(origin_)) {
+  // libcurl would take a connection with TLS's closing alert waiting on it for a live one, and when the request
+  // found it closed, would have to send it again: which a POST never is.
+  if (session_ && session_->kept_connection_has_ended()) session_.reset();
   if (!session_) session_ = std::make_unique<CurlSession>();
 }
 

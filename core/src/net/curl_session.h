@@ -30,8 +30,12 @@ class CurlSession {
   }
   // Why the last transfer ended with `code`.
   std::string describe(CURLcode code) const;
+  // Whether the connection that the last transfer left open has since been closed, or is being closed, by the far
+  // end. Anything that an idle connection receives, such as TLS's closing alert, counts as the start of its end.
+  bool kept_connection_has_ended() const;
 
  private:
+  curl_socket_t kept_socket_ = CURL_SOCKET_BAD;
   std::array<char, CURL_ERROR_SIZE> detail_{};
   std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi_{nullptr, curl_multi_cleanup};
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy_{nullptr, curl_easy_cleanup};

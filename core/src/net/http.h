@@ -1,6 +1,6 @@
-// The HTTP client. It speaks http and https only, keeps connections for reuse across threads, honours https_proxy,
-// no_proxy and SSL_CERT_FILE, and never proxies loopback. A transfer ends at once on cancellation. A POST or PATCH is
-// never sent a second time because its connection broke.
+// The HTTP client. It speaks http and https only, keeps connections for reuse across threads (but sends nothing on one
+// that the far end has closed since), honours https_proxy, no_proxy and SSL_CERT_FILE, and never proxies loopback. A
+// transfer ends at once on cancellation. A POST or PATCH is never sent a second time because its connection broke.
 #pragma once
 
 #include <cstdint>

@@ -114,4 +114,12 @@ void SocketStream::shut_down() {
   ::shutdown(socket_.get(), SHUT_RDWR);
 }
 
+void SocketStream::close_writing() {
+  if (tls_) {
+    const std::lock_guard lock(tls_mutex_);
+    SSL_shutdown(tls_.get());
+  }
+  ::shutdown(socket_.get(), SHUT_WR);
+}
+
 }  // namespace vemra

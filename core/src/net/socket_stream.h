@@ -33,6 +33,8 @@ class SocketStream {
   void write(std::string_view bytes);
   // Ends both directions, which wakes the threads that wait on them.
   void shut_down();
+  // Says that nothing more will be written, with TLS's closing alert first where TLS is spoken.
+  void close_writing();
 
   int descriptor() const { return socket_.get(); }
 

@@ -65,6 +65,18 @@ INSTANTIATE_TEST_SUITE_P(
                     Service{"deepseek", "deepseek:deepseek-v4-pro", "USD"},
                     Service{"openrouter", "openrouter:openai/gpt-6-luna"}));
 
+TEST_P(EachService, GivesTheRetryOfABusyReplyAFreshConnection) {
+  // As a host whose idle connections time out closes them, without having said so.
+  model_.script({respond_with([](const Request&, Response& response) {
+                   response.send(503, R"({"error": {"message": "busy"}})", "application/json");
+                   response.close_after_answer();
+                 }),
+                 say("at last")});
+  EXPECT_THAT(failure_of().text, HasSubstr("status=503 | message=busy"));
+  std::this_thread::sleep_for(100ms);
+  EXPECT_THAT(ask().text_blocks, ElementsAre("at last"));
+}
+
 TEST_P(EachService, CallsAToolAndAnswersOverOneConnection) {
   model_.script({call_tool("find", {{"q", "猫"}}).thinking("Search first."), say("答案 is here")});
   const SharedBackend backend = create_llm_provider_for_task({}, " 42 ");

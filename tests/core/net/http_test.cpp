@@ -203,6 +203,22 @@ TEST_F(Http, NeverPostsTwiceWhenAKeptConnectionBreaks) {
   EXPECT_EQ(server.requests().size(), 2);
 }
 
+TEST_F(Http, SendsNothingOnAKeptConnectionThatTheFarEndHasClosed) {
+  server.serve("api.test", [](const Request& request, Response& response) {
+    response.send(request.body == "first" ? 503 : 200, request.method);
+    if (request.body == "first") response.close_after_answer();
+  });
+  for (const char* method : {"POST", "GET"}) {
+    EXPECT_EQ(http_send({.method = method, .url = "https://api.test/", .body = "first"}).status, 503);
+    // Its closing alert has long arrived when the next request is due.
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(http_send({.method = method, .url = "https://api.test/", .body = "again"}).body, method);
+  }
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 4);
+  EXPECT_NE(requests[1].connection, requests[0].connection);
+}
+
 TEST_F(Http, TakesNoPartOfABodyForTheWhole) {
   server.serve("api.test", [](const Request& request, Response& response) {
     if (request.path == "/sized") response.set_header("Content-Length", "10");
