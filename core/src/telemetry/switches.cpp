@@ -1,8 +1,10 @@
 #include "telemetry/switches.h"
 
 #include "config/service_urls.h"
+#include "net/host_match.h"
 #include "net/url.h"
 #include "util/environment.h"
+#include "util/error.h"
 #include "util/text.h"
 
 namespace vemra {
@@ -40,6 +42,13 @@ std::optional<std::string> events_endpoint() {
 std::optional<std::string> traces_endpoint() {
   const auto own = env_value("VEMRA_TRACES_ENDPOINT");
   return own ? own : endpoint("/v1/traces");
+}
+
+void require_private_traces_endpoint(std::string_view endpoint) {
+  // What does not parse fails as the request itself.
+  const auto url = Url::try_parse(endpoint);
+  if (url && url->scheme() == "http" && !is_loopback_host(url->host()))
+    throw Error("VEMRA_TRACES_ENDPOINT must be an https address, or http to a loopback address");
 }
 
 }  // namespace vemra

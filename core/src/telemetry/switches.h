@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace vemra {
 
@@ -17,5 +18,8 @@ bool chat_text_enabled();
 std::optional<std::string> events_endpoint();
 // VEMRA_TRACES_ENDPOINT comes first.
 std::optional<std::string> traces_endpoint();
+// A trace holds the conversation, so it goes out over https, and over plain http only to this machine. Any other
+// address is refused with an error that names the setting.
+void require_private_traces_endpoint(std::string_view endpoint);
 
 }  // namespace vemra

@@ -108,6 +108,7 @@ void TelemetryWorker::upload_pending_trace(const Path& staged) const {
   const auto endpoint = traces_endpoint();
   if (!endpoint) return;
   absorb_failure([&] {
+    require_private_traces_endpoint(*endpoint);
     Json trace = read_json_file(staged);
     enrich_trace_resource(trace, config_.origin);
     if (post(*endpoint, std::move(trace))) fs::remove(staged);

@@ -4,6 +4,7 @@
 #include "support/expectations.h"
 #include "support/telemetry_collector.h"
 #include "support/temporary_home.h"
+#include "telemetry/switches.h"
 #include "telemetry/trace/run_trace.h"
 #include "util/json_file.h"
 #include "util/text.h"
@@ -110,6 +111,48 @@ TEST_F(TelemetryDelivery, NothingLeavesWhenItIsOffOrHasNoHttpsEndpoint) {
   }
   EXPECT_FALSE(fs::exists(pending));
   EXPECT_THAT(collector.requests(), IsEmpty());
+}
+
+TEST_F(TelemetryDelivery, SendsATraceInTheClearOnlyToThisMachine) {
+  std::vector<Request> received;
+  std::mutex mutex;
+  const Handler keep = [&](const Request& request, Response& response) {
+    const std::lock_guard lock(mutex);
+    received.push_back(request);
+    response.send(200);
+  };
+  server.serve("traces.example.test", keep);
+  const LoopbackServer loopback(keep);
+  const struct {
+    std::string endpoint;
+    bool sent;
+  } cases[] = {
+      {"https://traces.example.test/v1/traces", true},
+      {"http://traces.example.test/v1/traces", false},
+      {loopback.url("/v1/traces"), true},
+  };
+  const auto received_count = [&] {
+    const std::lock_guard lock(mutex);
+    return received.size();
+  };
+  int runs = 0;
+  for (const auto& [endpoint, sent] : cases) {
+    set_env("VEMRA_TRACES_ENDPOINT", endpoint);
+    {
+      Telemetry telemetry(app_data_dir());
+      telemetry.upload_terminal_run_trace(finished_run(fmt::format("run-{}", ++runs)), "completed");
+      // Taken after the trace: once it is logged, the trace has had its chance.
+      telemetry.capture("vemra_test", {});
+      EXPECT_TRUE(eventually([&] { return logged_events().size() == static_cast<size_t>(runs); }));
+    }
+    EXPECT_EQ(received_count(), sent ? 1 : 0) << endpoint;
+    EXPECT_EQ(fs::exists(pending) && !fs::is_empty(pending), !sent) << endpoint;
+    fs::remove_all(pending);
+    const std::lock_guard lock(mutex);
+    received.clear();
+  }
+  EXPECT_EQ(error_of([] { require_private_traces_endpoint("http://traces.example.test/"); }),
+            "VEMRA_TRACES_ENDPOINT must be an https address, or http to a loopback address");
 }
 
 }  // namespace
