@@ -1,0 +1,55 @@
+// What all parts of the site share: its server, its switches, and its ways with markup and input.
+
+export type Data = any;
+
+export const MEDIA = "https://scontent.cdninstagram.com";
+export const RATE_LIMIT_TEXT = "Please wait a few minutes before you try again.";
+
+/** The signed-in user, or null, and the switches that the page obeys. */
+export const session: Data = {};
+
+export async function api(name: string, request: object = {}): Promise<Data> {
+  const reply = await (await fetch(`/api/${name}`, { method: "POST", body: JSON.stringify(request) })).json();
+  if (reply.blocked !== "rate_limit") return reply;
+  document.body.replaceChildren(element(`<main><h1>${RATE_LIMIT_TEXT}</h1></main>`));
+  // Nothing that waited for the answer may draw over that page.
+  return new Promise(() => {});
+}
+
+export const escaped = (text: string): string =>
+  text.replace(/[&<>"\n]/g, (character) => (character === "\n" ? "<br>" : `&#${character.charCodeAt(0)};`));
+
+export function element(markup: string): HTMLElement {
+  const template = document.createElement("template");
+  template.innerHTML = markup.trim();
+  return template.content.firstElementChild as HTMLElement;
+}
+
+/** `name` is what the record of input calls the control. A script's click does nothing unless `scripted`. */
+export function onClick(control: HTMLElement, name: string, handler: () => unknown, scripted = false): HTMLElement {
+  control.dataset.control = name;
+  control.addEventListener("click", (event) => {
+    event.preventDefault();
+    if (event.isTrusted || scripted) handler();
+  });
+  return control;
+}
+
+export const wait = (ms: number): Promise<void> => new Promise((resolve) => setTimeout(resolve, ms));
+
+export function recordInput(): void {
+  const report = (type: string, target: string, { isTrusted }: Event) =>
+    api("input", { type, target, trusted: isTrusted, at: performance.timeOrigin + performance.now() });
+  const controlAt = ({ target }: Event) => (target as Element).closest<HTMLElement>("[data-control]")?.dataset.control;
+  addEventListener("click", (event) => report("click", controlAt(event) ?? "", event), true);
+  addEventListener("keydown", (event) => report("key", event.key, event), true);
+}
+
+export function setMeta(property: string, content: string): void {
+  const meta = document.createElement("meta");
+  meta.setAttribute(property.startsWith("og:") ? "property" : "name", property);
+  meta.content = content;
+  document.head.append(meta);
+}
+
+export const picture = (name: string): string => `${MEDIA}/v/t51.2885-15/${name}.jpg`;
