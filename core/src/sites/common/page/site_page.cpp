@@ -15,9 +15,9 @@ double coordinate(const Json& point, std::string_view axis) {
   return number_at(point, axis).value_or(0);
 }
 
-Json expect_kind(Json value, std::string_view kind, std::string_view site, std::string_view callable) {
+Json expect_kind(Json value, std::string_view kind, std::string_view label, std::string_view callable) {
   if (value.type_name() == kind) return value;
-  throw Error("{} page script {} returned {}, expected {}", site, callable,
+  throw Error("{} page script {} returned {}, expected {}", label, callable,
               value.is_boolean() ? "bool" : value.type_name(), kind);
 }
 
@@ -28,11 +28,11 @@ Json SitePage::run_script(std::string_view name, const Json& arguments) const {
 }
 
 Json SitePage::expect_object(std::string_view name, const Json& arguments) const {
-  return expect_kind(run_script(name, arguments), "object", site_, name);
+  return expect_kind(run_script(name, arguments), "object", label_, name);
 }
 
 Json::array_t SitePage::expect_array(std::string_view name, const Json& arguments) const {
-  return expect_kind(run_script(name, arguments), "array", site_, name).get<Json::array_t>();
+  return expect_kind(run_script(name, arguments), "array", label_, name).get<Json::array_t>();
 }
 
 Json SitePage::read_until(std::string_view name, Duration limit, Duration interval,

@@ -17,11 +17,14 @@ class MediaProcessor;
 // measured, and confirm each action by reading the page again.
 class SitePage {
  public:
-  // Both must outlive it. Without `media`, a read that asks for media records that there is none.
-  SitePage(std::string_view site, const PageSession& page, const MediaProcessor* media = nullptr)
-      : site_(site), page_(page), media_(media) {}
+  // Both must outlive it. Without `media`, a read that asks for media records that there is none. `label` names the
+  // site in errors, as in "TikTok page script …"; it defaults to the site's id.
+  SitePage(std::string_view site, const PageSession& page, const MediaProcessor* media = nullptr,
+           std::string_view label = "")
+      : site_(site), label_(label.empty() ? site : label), page_(page), media_(media) {}
 
   std::string_view site() const { return site_; }
+  std::string_view label() const { return label_; }
   const PageSession& page() const { return page_; }
   const MediaProcessor* media() const { return media_; }
   std::string current_url() const { return page_.current_url(); }
@@ -40,6 +43,7 @@ class SitePage {
 
  private:
   std::string_view site_;
+  std::string_view label_;
   const PageSession& page_;
   const MediaProcessor* media_;
 };
