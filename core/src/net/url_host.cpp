@@ -70,6 +70,16 @@ std::optional<std::string> to_ascii_name(const std::string& name) {
   return converted;
 }
 
+// A label that begins with "xn--" must be exactly what a valid name of its own is written as. Punycode that does not
+// decode, or decodes to a name that is written otherwise, is refused by the browser or read as another name.
+bool is_written_as_its_name(std::string_view label) {
+  if (!label.starts_with("xn--")) return true;
+  char* decoded = nullptr;
+  const int status = ::idn2_to_unicode_8z8z(std::string(label).c_str(), &decoded, 0);
+  const std::unique_ptr<char, void (*)(void*)> owner(decoded, ::idn2_free);
+  return status == IDN2_OK && to_ascii_name(decoded) == label;
+}
+
 bool is_name_character(char c) {
   return is_ascii_alphanumeric(c) || c == '-' || c == '.' || c == '_';
 }
@@ -82,7 +92,9 @@ std::optional<std::string> normalise_host(std::string_view text) {
   const auto name = to_ascii_name(percent_decode(text));
   if (!name || name->empty() || !std::ranges::all_of(*name, is_name_character)) return std::nullopt;
   const auto labels = split(strip_suffix(*name, ".").value_or(*name), ".");
-  return is_numeric_label(labels.back()) ? normalise_ipv4(labels) : name;
+  if (is_numeric_label(labels.back())) return normalise_ipv4(labels);
+  if (!std::ranges::all_of(labels, is_written_as_its_name)) return std::nullopt;
+  return name;
 }
 
 }  // namespace vemra

@@ -117,6 +117,27 @@ TEST(Url, ReadsAnAddressAsChromiumDoesOrRefusesIt) {
   }
 }
 
+TEST(Url, RefusesAHostWithPunycodeThatNoNameIsWrittenAs) {
+  const struct {
+    std::string_view url;
+    std::optional<std::string> host;
+  } cases[] = {
+      {"https://xn--fsqampn--el.test/", std::nullopt},
+      {"https://xn--.test/", std::nullopt},
+      {"https://a.xn--a/", std::nullopt},
+      // Decodes to plain ASCII, which is written without the prefix.
+      {"https://xn--ab-.test/", std::nullopt},
+      {"https://小红书.xn--fsqampn--el.test/", std::nullopt},
+      {"https://XN--FSQU00A.xn--0zwm56d/", "xn--fsqu00a.xn--0zwm56d"},
+      {"https://xn--Bcher-kva.test./", "xn--bcher-kva.test."},
+      {"https://under_score.xn--zca.test/", "under_score.xn--zca.test"},
+  };
+  for (const auto& [url, host] : cases) {
+    const auto parsed = Url::try_parse(url);
+    EXPECT_EQ(parsed ? std::optional(parsed->host()) : std::nullopt, host) << url;
+  }
+}
+
 TEST(Url, CarriesAnyTextThroughItsQuery) {
   const QueryPairs pairs = {{"q", "a b+c&d=é#~"}, {"", "x"}, {"q", ""}};
   const Url url = Url::parse("https://example.test/s?old#top").with_query(pairs);
