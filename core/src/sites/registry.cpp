@@ -5,6 +5,7 @@
 #include "config/hosts.h"
 #include "sites/github/adapter.h"
 #include "sites/podcast/adapter.h"
+#include "sites/x/adapter.h"
 #include "sites/xhs/adapter.h"
 
 namespace vemra {
@@ -23,7 +24,7 @@ std::vector<NativeSiteAdapter> native_site_adapters() {
       {"tiktok", with_domain("TikTok", hosts::TIKTOK)},
       {"instagram", with_domain("Instagram", hosts::INSTAGRAM)},
       {"linkedin", with_domain("LinkedIn", hosts::LINKEDIN)},
-      {"x", with_domain("X", hosts::X)},
+      x::native_adapter(),
       {"weixin", "WeChat Official Account articles via Sogou (微信公众号)"},
       podcast::native_adapter(),
       github::native_adapter(),

@@ -15,6 +15,7 @@ class TestTab {
 
   const SharedPage& page() const { return page_; }
   const Chromium& browser() const { return browser_; }
+  Chromium& browser() { return browser_; }
 
  private:
   Chromium browser_;

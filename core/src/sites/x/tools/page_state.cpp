@@ -1,0 +1,28 @@
+#include <algorithm>
+#include <cmath>
+
+#include "config/hosts.h"
+#include "embedded/x_tools.h"
+#include "sites/common/arguments.h"
+#include "sites/common/results.h"
+#include "sites/common/skills/browser_steps.h"
+#include "sites/x/addresses.h"
+#include "sites/x/tools/tools.h"
+
+namespace vemra::x {
+
+Tool page_state_tool(const SharedPage& page) {
+  return make_tool(embedded::X_TOOLS.at("page_state.json"), [page](const Json& input, const ToolContext& context) {
+    const double wait = std::clamp(get_f64(input, "wait_seconds", 30), 1.0, 330.0);
+    ensure_site_page(*page, hosts::X, x_url("/home"));
+    const BrowserToolCall page_state{SITE_ID, "pageState", {}};
+    wait_for_browser_tool(*page, page_state, std::chrono::duration_cast<Duration>(std::chrono::duration<double>(wait)));
+    return json_result(invoke_browser_tool(page, context, page_state));
+  });
+}
+
+Tools x_tools(const SharedPage& page) {
+  return {page_state_tool(page), wait_for_x_login_tool(page)};
+}
+
+}  // namespace vemra::x

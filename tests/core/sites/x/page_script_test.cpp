@@ -1,0 +1,196 @@
+// The site's page script, in a real browser against the fixture site.
+#include "site_fixture.h"
+#include "sites/common/page/site_page.h"
+#include "sites/common/skills/browser_steps.h"
+
+namespace vemra::test {
+namespace {
+
+const std::string FIRST_POST = "1800000000000000001";
+const std::string SEARCH = "/search?q=brew&src=typed_query&f=live";
+
+std::vector<std::string> ids_of(const Json& items, std::string_view key = "id") {
+  std::vector<std::string> ids;
+  for (const Json& item : items) ids.push_back(text_at(item, key));
+  return ids;
+}
+
+class XPageScript : public XTab {
+ protected:
+  Json collect(std::string_view tool, int64_t limit) {
+    return invoke_browser_tool(tab.page(), context, {"x", tool, {{"limit", limit}}}, {.collect = true});
+  }
+
+  void show_search(std::string_view filter = "latest", std::string_view path = SEARCH) {
+    visit(path, "[role=\"tab\"]");
+    const Json state = call_until("searchState", {{"query", "brew"}, {"filter", filter}}, is_ok);
+    ASSERT_TRUE(is_ok(state)) << state;
+  }
+
+  ToolContext context{"run", home() / "run"};
+};
+
+TEST_F(XPageScript, ReportsTheSurfaceAndItsGates) {
+  const struct {
+    XSwitches switches;
+    std::string path;
+    std::string status;
+    std::string page_type;
+    bool authenticated;
+  } cases[] = {
+      {{}, "/home", "ready", "feed", true},
+      {{}, "/coffee_lab/status/" + FIRST_POST, "ready", "post", true},
+      {{}, "/coffee_lab/media", "ready", "profile", true},
+      {{.signed_in = false}, "/home", "login_required", "login", false},
+      {{.challenge = true}, "/account/access", "challenge_required", "challenge", false},
+  };
+  for (const auto& row : cases) {
+    site.set(row.switches);
+    tab.page()->navigate("https://x.com" + row.path);
+    const Json state = call_until("pageState", {}, [&](const Json& state) {
+      return text_at(state, "status") == row.status && state["authenticated"] == row.authenticated;
+    });
+    EXPECT_EQ(text_at(state, "status"), row.status) << row.path;
+    EXPECT_EQ(text_at(state, "page_type"), row.page_type) << row.path;
+    EXPECT_EQ(state["ok"], row.status == "ready") << row.path;
+  }
+}
+
+TEST_F(XPageScript, CollectsLatestSearchResultsAsTheyLoadWithTheirMedia) {
+  show_search();
+  const Json posts = collect("searchResults", 30);
+  ASSERT_EQ(posts.size(), 30u);
+  const std::vector<std::string> ids = ids_of(posts);
+  EXPECT_EQ(std::set(ids.begin(), ids.end()).size(), 30u);
+
+  const Json& first = posts[0];
+  EXPECT_EQ(first["url"], "https://x.com/coffee_lab/status/" + FIRST_POST);
+  EXPECT_EQ(first["author"],
+            Json({{"username", "coffee_lab"}, {"display_name", "Coffee Lab"}, {"url", "https://x.com/coffee_lab"}}));
+  EXPECT_EQ(first["text"], "Brew note 1: a washed coffee,\nbright and sweet.");
+  EXPECT_EQ(first["metrics"], Json({{"replies", 20}, {"reposts", 3}, {"likes", 1100}, {"bookmarks", 1}}));
+  EXPECT_EQ(first["media"][0]["url"], fmt::format("https://pbs.twimg.com/media/{}_0.png", FIRST_POST));
+  EXPECT_FALSE(is_true_at(first, "is_reply"));
+
+  // Every fifth post has a video, which plays from a blob; its poster is a picture like any other.
+  const Json& fifth = posts[4];
+  EXPECT_EQ(fifth["metrics"]["bookmarks"], nullptr);
+  const Json& video = fifth["media"][1];
+  EXPECT_EQ(video["type"], "video");
+  EXPECT_TRUE(text_at(video, "poster_url").starts_with("https://pbs.twimg.com/poster/")) << video;
+  EXPECT_TRUE(eventually([&] {
+    return text_at(call("postCardTarget", {{"id", text_at(fifth, "id")}}), "status") != "";
+  }));
+  EXPECT_TRUE(is_ok(call("searchState", {{"query", "BREW"}, {"filter", "latest"}})));
+  EXPECT_EQ(text_at(call("searchState", {{"query", "brew"}, {"filter", "top"}}), "status"), "filter_mismatch");
+}
+
+TEST_F(XPageScript, ReadsOnlyTheRepliesThatThePageLabels) {
+  visit("/coffee_lab/status/" + FIRST_POST, "[data-testid=\"tweetText\"]");
+  const Json detail = call_until("postDetail", {}, is_ok);
+  EXPECT_EQ(detail["id"], FIRST_POST);
+  EXPECT_EQ(detail["status"], "post");
+  EXPECT_TRUE(is_ok(call("postOpenState", {{"id", FIRST_POST}})));
+  EXPECT_EQ(text_at(call("postOpenState", {{"id", "1800000000000000002"}}), "status"), "wrong_post");
+
+  const Json twelve = collect("comments", 12);
+  ASSERT_EQ(twelve.size(), 12u);
+  const Json all = collect("comments", 100);
+  std::vector<std::string> labelled;
+  for (const XPost& post : site.content().posts) {
+    if (post.reply_to == FIRST_POST && post.labelled && !post.recommended) labelled.push_back(post.id);
+  }
+  EXPECT_EQ(ids_of(all), labelled);
+  for (const Json& reply : all) EXPECT_TRUE(is_true_at(reply, "is_reply")) << reply;
+}
+
+TEST_F(XPageScript, ReadsPeopleListsAndMediaTabs) {
+  show_search("people", "/search?q=brew&src=typed_query&f=user");
+  const Json people = call("searchPeople", {{"limit", 5}});
+  EXPECT_EQ(ids_of(people, "username"), (std::vector<std::string>{"coffee_lab", "bean_journal", "slow_pour"}));
+  EXPECT_EQ(people[0]["display_name"], "Coffee Lab");
+  EXPECT_EQ(people[0]["bio"], "Follows you\nRoasting notes and brew guides.\nBerlin");
+
+  show_search("lists", "/search?q=brew&src=typed_query&f=list");
+  const Json lists = call("searchLists");
+  EXPECT_EQ(ids_of(lists), (std::vector<std::string>{"1500000001", "1500000002"}));
+  EXPECT_EQ(lists[0]["members"], 1200);
+  EXPECT_EQ(lists[0]["owner_username"], "coffee_lab");
+
+  show_search("media", "/search?q=brew&src=typed_query&f=media");
+  const Json media = call("searchMedia", {{"limit", 5}});
+  ASSERT_EQ(media.size(), 5u);
+  EXPECT_EQ(media[0]["media_type"], "image");
+  EXPECT_EQ(media[4]["media_type"], "video");
+}
+
+TEST_F(XPageScript, ReadsProfilesNotificationsAndFollowBackCandidates) {
+  visit("/coffee_lab", "article");
+  const Json profile = call_until("profileDetail", {}, is_ok);
+  EXPECT_EQ(profile["display_name"], "Coffee Lab");
+  EXPECT_EQ(profile["followers"], 12400);
+  EXPECT_EQ(profile["following"], 310);
+  EXPECT_EQ(profile["viewer_following"], true);
+
+  visit("/notifications", "[role=\"tab\"]");
+  const Json rows = call_until("notificationItems", {}, [](const Json& rows) { return rows.size() >= 4; });
+  EXPECT_EQ(ids_of(rows, "kind"), (std::vector<std::string>{"reply", "mention", "like", "follow"}));
+  EXPECT_EQ(rows[2]["accounts"], Json({"coffee_lab", "slow_pour"}));
+  EXPECT_EQ(rows[1]["id"], "1800000000000000002");
+  EXPECT_TRUE(is_ok(call("notificationsState", {{"tab", "all"}})));
+  EXPECT_EQ(text_at(call("notificationsState", {{"tab", "mentions"}}), "status"), "tab_mismatch");
+
+  visit("/vemra_reader/followers", "[data-testid=\"UserCell\"]");
+  EXPECT_TRUE(is_ok(call("followersState")));
+  const Json candidates = call("followBackCandidates", {{"limit", 20}});
+  EXPECT_EQ(ids_of(candidates).front(), "slow_pour");
+  EXPECT_EQ(candidates.size(), 9u);
+  for (const Json& candidate : candidates) EXPECT_TRUE(is_true_at(candidate, "follows_you")) << candidate;
+}
+
+TEST_F(XPageScript, GivesAPointOnlyWhereTheControlIsOnTop) {
+  site.set({.banner_over = "1800000000000000002", .covered_notifications_link = true});
+  show_search();
+  EXPECT_EQ(text_at(call("homeLinkTarget"), "status"), "home_link_ready");
+  EXPECT_EQ(text_at(call("navLinkTarget", {{"name", "notifications"}}), "status"), "nav_not_found");
+  EXPECT_EQ(text_at(call("navLinkTarget", {{"name", "settings"}}), "status"), "invalid_nav");
+  EXPECT_EQ(call("navLinkTarget", {{"name", "Profile"}})["username"], "vemra_reader");
+
+  const Json covered = call("postCardTarget", {{"id", "1800000000000000002"}});
+  EXPECT_EQ(covered["status"], "post_link_obscured") << covered;
+  EXPECT_EQ(covered["blocker"]["text"], "New posts are available");
+  const Json free = call("postCardTarget", {{"id", FIRST_POST}});
+  EXPECT_EQ(free["status"], "post_link_ready") << free;
+  EXPECT_EQ(text_at(call("postCardTarget", {{"id", "12a"}}), "status"), "invalid_post_id");
+}
+
+TEST_F(XPageScript, OpensAHoverCardByThePointerAloneAndSeesItClose) {
+  visit("/home", "article");
+  ASSERT_TRUE(is_ok(call_until("feedState", {{"tab", "for-you"}}, is_ok)));
+  const SitePage page("x", *tab.page());
+  const Json name = call("streamNameTarget", {{"username", "coffee_lab"}});
+  ASSERT_TRUE(is_ok(name)) << name;
+  page.hover(name);
+  const Json card = call_until("hoverCardState", {{"username", "coffee_lab"}}, is_ok);
+  EXPECT_EQ(card["followers_count"], 12400);
+  EXPECT_EQ(card["following"], true);
+  EXPECT_EQ(card["bio"], "Roasting notes and brew guides.\nBerlin");
+
+  page.hover(call("hoverDismissTarget"));
+  EXPECT_TRUE(is_ok(call_until("hoverCardPresence", {}, is_ok)));
+  EXPECT_EQ(text_at(call("streamNameTarget", {{"username", "@coffee_lab"}}), "status"), "invalid_username");
+}
+
+TEST_F(XPageScript, ARedesignIsUnhydratedAndNeverAnEmptySuccess) {
+  site.set({.renamed_test_ids = true});
+  tab.page()->navigate("https://x.com" + SEARCH);
+  ASSERT_TRUE(eventually([&] { return !call("searchState", {{"query", "brew"}, {"filter", "latest"}}).empty(); }));
+  std::this_thread::sleep_for(XSite::DELAY * 4);
+  const Json state = call("searchState", {{"query", "brew"}, {"filter", "latest"}});
+  EXPECT_FALSE(is_ok(state));
+  EXPECT_EQ(state["empty"], false);
+  EXPECT_EQ(call("searchResults"), Json::array());
+}
+
+}  // namespace
+}  // namespace vemra::test

@@ -1,0 +1,189 @@
+// The site's pages, drawn into its primary column.
+
+import { type Data, account, api, element, escaped, go, onClick, pause, session, tid } from "./app";
+import { followButton, userCell } from "./people";
+import { article, showList } from "./posts";
+
+function tab(label: string, selected: boolean, name: string, action: () => void, href = ""): HTMLElement {
+  const tag = href ? "a" : "div";
+  const node = element(
+    `<${tag} role="tab" aria-selected="${selected}"${href ? ` href="${href}"` : ""}><span>${label}</span></${tag}>`,
+  );
+  return onClick(node, name, action);
+}
+
+export async function showHome(main: HTMLElement): Promise<void> {
+  const labels = ["For you", "Following"].filter((label) => label !== session.missing_tab);
+  const tabs = element('<div role="tablist"></div>');
+  const feed = element("<div></div>");
+  main.append(tabs, feed);
+  let current = "";
+  const select = async (label: string) => {
+    if (label === current) return;
+    current = label;
+    tabs.replaceChildren(...labels.map((other) => tab(other, other === label, `tab:${other}`, () => select(other))));
+    feed.replaceChildren();
+    await pause(120);
+    await showList(feed, { kind: "home", tab: label }, (post) => article(post));
+  };
+  await select("For you");
+}
+
+const SEARCH_TABS: [string, string][] = [
+  ["Top", ""],
+  ["Latest", "live"],
+  ["People", "user"],
+  ["Media", "media"],
+  ["Lists", "list"],
+];
+
+function listCell(id: string, name: string, owner: string, members: number): HTMLElement {
+  const cell = element(
+    `<div data-testid="${tid("listCell")}" role="link" class="cell"><span>${escaped(name)}</span><a href="/${owner}">@${owner}</a><div>${members} members</div></div>`,
+  );
+  // The framework keeps the destination in its records of the element, not in an href.
+  Object.assign(cell, { __reactProps$fixture: { onClick: null, link: { pathname: `/i/lists/${id}` } } });
+  return cell;
+}
+
+export async function showSearch(main: HTMLElement): Promise<void> {
+  const params = new URLSearchParams(location.search);
+  const query = params.get("q") ?? "";
+  const filter = params.get("f") ?? "";
+  const tabs = element('<div role="tablist"></div>');
+  for (const [label, value] of SEARCH_TABS) {
+    const href = `/search?q=${encodeURIComponent(query)}&src=typed_query${value ? `&f=${value}` : ""}`;
+    tabs.append(tab(label, value === filter, `search-tab:${label}`, () => go(href), href));
+  }
+  const results = element("<div></div>");
+  main.append(tabs, results);
+  await pause(80);
+  if (filter === "user") return showList(results, { kind: "people" }, userCell);
+  if (filter === "list") {
+    results.append(
+      listCell("1500000001", "Coffee people", "coffee_lab", 1200),
+      listCell("1500000002", "Roasters", "bean_journal", 35),
+    );
+    results.append(element('<div data-testid="listCell" role="link" class="cell"><span>No destination</span></div>'));
+    return;
+  }
+  const draw =
+    filter === "media"
+      ? (post: Data) =>
+          element(
+            `<div class="cell"><a href="/${post.author}/status/${post.id}/${post.video ? "video" : "photo"}/1">Media of ${post.id}</a></div>`,
+          )
+      : (post: Data) => article(post);
+  await showList(results, { kind: "search", query }, draw);
+  if (session.banner_over) coverCard(session.banner_over);
+}
+
+/** A banner that passes over one card's timestamp while the list stays where it is. */
+function coverCard(id: string): void {
+  const stamp = document.querySelector(`a[href$="/status/${id}"]`);
+  if (!stamp) return;
+  const { top } = stamp.getBoundingClientRect();
+  const banner = element(`<div class="banner" style="top:${top - 60}px">New posts are available</div>`);
+  document.body.append(banner);
+  addEventListener("scroll", () => banner.remove(), { once: true });
+}
+
+export async function showProfile(main: HTMLElement, username: string, page = ""): Promise<void> {
+  const person = account(username);
+  await pause(60);
+  const own = username === session.viewer;
+  const followersHref = own ? `/${username}/verified_followers` : `/${username}/followers`;
+  const header = element(`
+    <div class="header-block">
+      <div data-testid="${tid("UserName")}"><span>${escaped(person.name)}</span><br><span>@${username}</span></div>
+      <div data-testid="UserDescription">${escaped(person.bio)}</div>
+      <a href="/${username}/following"><span>${person.following}</span> Following</a>
+      <a class="followers-link" href="${followersHref}"><span>${person.followers}</span> Followers</a>
+      ${own ? "" : followButton(person)}
+    </div>`);
+  main.append(header);
+  onClick(header.querySelector<HTMLElement>(".followers-link")!, "followers-link", () => go(followersHref));
+  if (own && session.obscured_followers_link) cover(header.querySelector(".followers-link")!);
+  if (page) return;
+  const timeline = element("<div></div>");
+  main.append(timeline);
+  await showList(timeline, { kind: "profile", username }, (post) => article(post));
+  if (!timeline.children.length) timeline.append(element(`<div>@${username} hasn’t posted</div>`));
+}
+
+export async function showFollowers(main: HTMLElement, username: string, page: string): Promise<void> {
+  const tabs = element('<div role="tablist"></div>');
+  for (const [label, path] of [
+    ["Verified Followers", "verified_followers"],
+    ["Followers", "followers"],
+    ["Following", "following"],
+  ] as const) {
+    const href = `/${username}/${path}`;
+    tabs.append(tab(label, page === path, `followers-tab:${path}`, () => go(href), href));
+  }
+  main.append(tabs);
+  await pause(60);
+  const rows = element("<div></div>");
+  main.append(rows);
+  if (page === "followers") await showList(rows, { kind: "followers" }, userCell);
+  else rows.append(element("<div>You don’t have any verified followers yet.</div>"));
+}
+
+export async function showNotifications(main: HTMLElement): Promise<void> {
+  const tabs = element('<div role="tablist"></div>');
+  const rows = element("<div></div>");
+  main.append(tabs, rows);
+  const select = async (label: string) => {
+    tabs.replaceChildren(
+      ...["All", "Mentions"].map((other) =>
+        tab(other, other === label, `notifications-tab:${other}`, () => select(other)),
+      ),
+    );
+    rows.replaceChildren();
+    await pause(60);
+    const { items } = await api("list", { kind: "notifications" });
+    for (const row of items) {
+      if (label === "Mentions" && row.kind !== "mention" && row.kind !== "reply") continue;
+      rows.append(row.post ? article(row.post, row.kind === "reply" ? session.viewer : "") : notificationRow(row));
+    }
+  };
+  await select("All");
+}
+
+function notificationRow(row: Data): HTMLElement {
+  const avatars = row.accounts
+    .map((name: string) => `<div data-testid="UserAvatar-Container-${name}"><a href="/${name}">${name}</a></div>`)
+    .join("");
+  const names = row.accounts.map((name: string) => account(name).name).join(" and ");
+  const words = row.kind === "follow" ? "followed you" : "liked your post";
+  return element(
+    `<article data-testid="notification" class="cell">${avatars}<time datetime="${row.at}"></time><span>${escaped(names || "Someone")} ${words}</span></article>`,
+  );
+}
+
+export function showSignIn(): void {
+  document.body.replaceChildren(
+    element(`
+      <div>
+        <h1>Sign in to X</h1>
+        <input autocomplete="username" name="text" placeholder="Phone, email, or username">
+        <input type="password" name="password">
+      </div>`),
+  );
+}
+
+export function showChallenge(): void {
+  document.body.replaceChildren(
+    element('<div><iframe title="Captcha challenge" style="width:300px;height:200px"></iframe></div>'),
+  );
+}
+
+/** Something that lies over a control, so that a click at its centre lands elsewhere. */
+export function cover(control: Element): void {
+  const { left, top, width, height } = control.getBoundingClientRect();
+  document.body.append(
+    element(
+      `<div class="cover" style="left:${left - 4 + scrollX}px;top:${top - 4 + scrollY}px;width:${width + 8}px;height:${height + 8}px"></div>`,
+    ),
+  );
+}

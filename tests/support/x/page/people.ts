@@ -1,0 +1,55 @@
+// Accounts: rows, profile headers and the hover card that a name opens.
+
+import { type Data, account, element, escaped, report, session, tid } from "./app";
+
+const HOVER_DELAY_MS = 300;
+
+export const followButton = (person: Data, followBack = false): string =>
+  person.followed
+    ? `<button data-testid="${1000 + person.followers}-unfollow" aria-label="Following @${person.username}">Following</button>`
+    : `<button data-testid="${1000 + person.followers}-follow" aria-label="Follow @${person.username}">${followBack ? "Follow back" : "Follow"}</button>`;
+
+export function userCell(person: Data): HTMLElement {
+  return element(`
+    <div data-testid="${tid("UserCell")}" class="cell">
+      <div><a href="/${person.username}"><span>${escaped(person.name)}</span></a></div>
+      <div><a href="/${person.username}"><span>@${person.username}</span></a></div>
+      ${person.follows_you ? "<div><span>Follows you</span></div>" : ""}
+      <div>${followButton(person, person.follows_you)}</div>
+      <div data-testid="UserDescription">${escaped(person.bio)}</div>
+    </div>`);
+}
+
+function hoverCard(person: Data, anchor: HTMLElement): HTMLElement {
+  const { left, bottom } = anchor.getBoundingClientRect();
+  const card = element(`
+    <div data-testid="${tid("HoverCard")}" style="left:${left + scrollX}px;top:${bottom + scrollY + 4}px">
+      <a href="/${person.username}"><span>${escaped(person.name)}</span></a>
+      <a href="/${person.username}"><span>@${person.username}</span></a>
+      ${followButton(person)}
+      <div data-testid="UserDescription">${escaped(person.bio)}</div>
+      <a href="/${person.username}/following"><span>${person.following}</span> Following</a>
+      <a href="/${person.username}/verified_followers"><span>${person.followers.toLocaleString("en-US")}</span> Followers</a>
+    </div>`);
+  return card;
+}
+
+/** A card opens when the pointer rests on a name, by trusted movement alone, and closes when it leaves. */
+export function attachHoverCard(link: HTMLElement, username: string): void {
+  let timer = 0;
+  let cards: HTMLElement[] = [];
+  link.addEventListener("mouseenter", (event) => {
+    report("hover", `name:${username}`, event.isTrusted);
+    if (!event.isTrusted || session.hover_card_never_opens) return;
+    timer = window.setTimeout(() => {
+      const copies = session.hover_card_opens_twice ? 2 : 1;
+      cards = Array.from({ length: copies }, () => hoverCard(account(username), link));
+      document.body.append(...cards);
+    }, HOVER_DELAY_MS);
+  });
+  link.addEventListener("mouseleave", () => {
+    clearTimeout(timer);
+    cards.forEach((card) => card.remove());
+    cards = [];
+  });
+}

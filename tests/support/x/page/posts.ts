@@ -1,0 +1,111 @@
+// Post articles and the lists that load them as they scroll.
+
+import { type Data, account, api, element, escaped, go, onClick, pause, session, tid } from "./app";
+import { attachHoverCard } from "./people";
+
+const count = (label: string, value: number) =>
+  `<button data-testid="${tid(label)}" aria-label="${value ? `${value} ${label}s. ` : ""}${label}">${value ? value.toLocaleString("en-US") : ""}</button>`;
+
+function media(post: Data): string {
+  const pictures = Array.from(
+    { length: post.pictures },
+    (_, at) =>
+      `<div data-testid="${tid("tweetPhoto")}"><img src="https://pbs.twimg.com/media/${post.id}_${at}.png" alt="Picture ${at + 1} of post ${post.id}"></div>`,
+  ).join("");
+  const video = post.video
+    ? `<div data-testid="videoPlayer"><video data-src="https://video.twimg.com/${post.id}.mp4" poster="https://pbs.twimg.com/poster/${post.id}.png"></video></div>`
+    : "";
+  return pictures + video;
+}
+
+/** X plays a video from a blob of its own fetching, never from the file's address. */
+async function playAsBlob(video: HTMLVideoElement): Promise<void> {
+  const blob = await (await fetch(video.dataset.src!)).blob();
+  video.src = URL.createObjectURL(blob);
+}
+
+export function article(post: Data, replyingTo = ""): HTMLElement {
+  const author = account(post.author);
+  const address = `/${post.author}/status/${post.id}`;
+  const label = replyingTo
+    ? `<div dir="ltr"><span>Replying to </span><a href="/${replyingTo}"><span>@${replyingTo}</span></a></div>`
+    : "";
+  // The redesign draws a post in an element of another kind.
+  const tag = session.renamed_test_ids ? "div" : "article";
+  const node = element(`
+    <${tag} data-testid="${tid("tweet")}" tabindex="0">
+      <div data-testid="${tid("User-Name")}">
+        <div><a href="/${post.author}" data-control="name:${post.author}"><span>${escaped(author.name)}</span></a></div>
+        <div>
+          <a href="/${post.author}" data-control="name:${post.author}"><span>@${post.author}</span></a>
+          <span>·</span>
+          <a class="stamp" href="${address}"><time datetime="${post.published_at}">${post.published_at.slice(5, 10)}</time></a>
+        </div>
+      </div>
+      ${label}
+      <div data-testid="${tid("tweetText")}" dir="auto">${escaped(post.text)}</div>
+      ${media(post)}
+      <div role="group">${count("reply", post.replies)}${count("retweet", post.reposts)}${count("like", post.likes)}${count("bookmark", post.bookmarks)}</div>
+    </${tag}>`);
+  const stamp = node.querySelector<HTMLElement>("a.stamp")!;
+  onClick(stamp, `time:${post.id}`, () => openPost(session.card_opens?.[post.id] ?? post.id, post.author));
+  node.querySelectorAll<HTMLElement>('a[data-control^="name:"]').forEach((link) => {
+    link.addEventListener("click", (event) => event.preventDefault());
+    attachHoverCard(link, post.author);
+  });
+  node.querySelectorAll("video").forEach((video) => void playAsBlob(video));
+  return node;
+}
+
+/** The address changes at once; the post paints a moment later, as it does on X. */
+function openPost(id: string, author: string): void {
+  go(`/${author}/status/${id}`);
+}
+
+export interface Feed {
+  kind: string;
+  [key: string]: unknown;
+}
+
+/** A list that loads its next page when the window nears its end. */
+export async function showList(column: HTMLElement, feed: Feed, draw: (item: Data) => HTMLElement): Promise<void> {
+  let offset = 0;
+  let loading = false;
+  let more = true;
+  const load = async () => {
+    if (loading || !more) return;
+    loading = true;
+    const page = await api(feed.kind === "followers" || feed.kind === "people" ? "accounts" : "list", {
+      ...feed,
+      offset,
+    });
+    if (!column.isConnected) return;
+    page.items.forEach((item: Data) => column.append(draw(item)));
+    offset += page.items.length;
+    more = page.more;
+    loading = false;
+  };
+  // Like X, the next page is asked for well before the end is in view.
+  const nearEnd = () => innerHeight + scrollY >= document.documentElement.scrollHeight - 2000;
+  const onScroll = () => {
+    if (!column.isConnected) removeEventListener("scroll", onScroll);
+    else if (nearEnd()) void load();
+  };
+  addEventListener("scroll", onScroll);
+  await load();
+}
+
+export async function showConversation(main: HTMLElement, id: string): Promise<void> {
+  const { post } = await api("post", { id });
+  await pause(40);
+  if (!main.isConnected) return;
+  if (!post) {
+    main.append(element("<div>Hmm...this page doesn’t exist.</div>"));
+    return;
+  }
+  const region = element('<section role="region" aria-label="Timeline: Conversation"></section>');
+  main.append(region);
+  region.append(article(post));
+  // Recommendations come after the replies, unlabelled, in the same region.
+  await showList(region, { kind: "replies", id }, (reply) => article(reply, reply.labelled ? post.author : ""));
+}

@@ -1,0 +1,189 @@
+#include "support/x/x_site.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "config/settings.h"
+#include "embedded/x_site_page.h"
+#include "formats/image.h"
+#include "support/paths.h"
+#include "util/files.h"
+#include "util/text.h"
+
+namespace vemra::test {
+namespace {
+
+std::string picture_at(std::string_view path) {
+  const size_t hash = std::hash<std::string_view>()(path);
+  const auto channel = [&](int shift) { return static_cast<uint8_t>(hash >> shift); };
+  return encode_png(Bitmap({.width = 120, .height = 80}, {channel(0), channel(8), channel(16)}));
+}
+
+bool is_reply(const XPost& post) {
+  return !post.reply_to.empty();
+}
+
+}  // namespace
+
+XSite::XSite(TlsServer& server)
+    : hosting_(server, {"x.com", "twitter.com", "pbs.twimg.com", "video.twimg.com"},
+               std::bind_front(&XSite::answer, this)) {
+  set_config_key("browser.action_speeds.x", "instant");
+}
+
+XContent XSite::content() const {
+  const std::lock_guard lock(mutex_);
+  return content_;
+}
+
+void XSite::edit(const std::function<void(XContent&)>& change) {
+  const std::lock_guard lock(mutex_);
+  change(content_);
+}
+
+void XSite::set(XSwitches switches) {
+  const std::lock_guard lock(mutex_);
+  switches_ = std::move(switches);
+  posts_asked_for_ = 0;
+}
+
+void XSite::sign_in() {
+  const std::lock_guard lock(mutex_);
+  switches_.signed_in = true;
+}
+
+std::vector<XInput> XSite::input() const {
+  const std::lock_guard lock(mutex_);
+  std::vector<XInput> input;
+  for (const auto& [time, event] : input_) input.push_back(event);
+  return input;
+}
+
+std::vector<std::string> XSite::loaded_pages() const {
+  const std::lock_guard lock(mutex_);
+  return loaded_pages_;
+}
+
+std::vector<std::string> XSite::requested_posts() const {
+  const std::lock_guard lock(mutex_);
+  return requested_posts_;
+}
+
+void XSite::answer(const Request& request, Response& response) {
+  if (request.host == "twitter.com") {
+    response.set_header("Location", "https://x.com" + request.path);
+    return response.send(301);
+  }
+  if (request.host == "pbs.twimg.com") return response.send(200, picture_at(request.path), "image/png");
+  if (request.host == "video.twimg.com")
+    return response.send(200, read_file(fixture_path("front_end/clip.mp4")), "video/mp4");
+  if (const auto file = strip_prefix(request.path, "/static/")) {
+    return response.send(200, embedded::X_SITE_PAGE.at(*file),
+                         file->ends_with(".css") ? "text/css" : "text/javascript");
+  }
+  if (request.path == "/favicon.ico") return response.send(404);
+  const auto name = strip_prefix(request.path, "/api/");
+  if (!name) {
+    std::unique_lock lock(mutex_);
+    loaded_pages_.push_back(request.path);
+    lock.unlock();
+    return response.send_html(embedded::X_SITE_PAGE.at("index.html"));
+  }
+  // In real time, like the page's own timers.
+  if (*name != "input" && *name != "session") std::this_thread::sleep_for(DELAY);
+  std::unique_lock lock(mutex_);
+  const Json reply = answer_api(*name, request.json());
+  lock.unlock();
+  response.send_json(reply);
+}
+
+Json XSite::answer_api(std::string_view name, const Json& request) {
+  if (name == "input") {
+    input_.emplace(request.at("at"), XInput{request.at("type"), request.at("target"), request.at("trusted")});
+    return Json::object();
+  }
+  if (name == "session") return session();
+  if (name == "post") {
+    const Json answer = post(request);
+    if (switches_.rate_limit_after_posts && posts_asked_for_ > *switches_.rate_limit_after_posts)
+      return {{"rate_limited", true}};
+    return answer;
+  }
+  if (name == "accounts") return accounts(request);
+  return list(request);
+}
+
+Json XSite::session() const {
+  Json card_opens = Json::object();
+  for (const auto& [card, opened] : switches_.card_opens) card_opens[card] = opened;
+  Json::array_t accounts;
+  for (const XAccount& account : content_.accounts) accounts.push_back(account_state(account));
+  return {{"viewer", switches_.signed_in ? Json(X_VIEWER) : Json()},
+          {"challenge", switches_.challenge},
+          {"banner_over", switches_.banner_over},
+          {"card_opens", card_opens},
+          {"back_lands_elsewhere", switches_.back_lands_elsewhere},
+          {"covered_notifications_link", switches_.covered_notifications_link},
+          {"obscured_followers_link", switches_.obscured_followers_link},
+          {"missing_tab", switches_.missing_tab},
+          {"hover_card_never_opens", switches_.hover_card_never_opens},
+          {"hover_card_opens_twice", switches_.hover_card_opens_twice},
+          {"renamed_test_ids", switches_.renamed_test_ids},
+          {"accounts", accounts}};
+}
+
+// A page of posts: {kind: "search"|"home"|"profile"|"replies", query, tab, username, id, offset}.
+Json XSite::list(const Json& request) const {
+  const std::string kind = text_at(request, "kind");
+  std::vector<XPost> posts;
+  for (const XPost& post : content_.posts) {
+    if (kind == "replies") {
+      if (post.reply_to == text_at(request, "id")) posts.push_back(post);
+    } else if (kind == "profile") {
+      if (post.author == text_at(request, "username") && !is_reply(post)) posts.push_back(post);
+    } else if (kind == "home" && text_at(request, "tab") == "Following") {
+      if (!is_reply(post) && post.author != "slow_pour") posts.push_back(post);
+    } else if (!is_reply(post)) {
+      posts.push_back(post);
+    }
+  }
+  if (kind == "notifications") {
+    Json::array_t rows;
+    for (const XNotification& row : content_.notifications) {
+      const auto post = std::ranges::find(content_.posts, row.post, &XPost::id);
+      rows.push_back({{"kind", row.kind},
+                      {"post", post == content_.posts.end() ? Json() : post_state(*post)},
+                      {"accounts", row.accounts},
+                      {"at", row.at}});
+    }
+    return {{"items", rows}, {"more", false}};
+  }
+  const size_t offset = request.value("offset", 0);
+  Json::array_t page;
+  for (size_t at = offset; at < std::min(posts.size(), offset + PAGE_SIZE); ++at) page.push_back(post_state(posts[at]));
+  return {{"items", page}, {"more", offset + PAGE_SIZE < posts.size()}};
+}
+
+Json XSite::post(const Json& request) {
+  ++posts_asked_for_;
+  const std::string id = requested_posts_.emplace_back(text_at(request, "id"));
+  const auto found = std::ranges::find(content_.posts, id, &XPost::id);
+  return {{"post", found == content_.posts.end() ? Json() : post_state(*found)}};
+}
+
+// The viewer's followers, or people found by a search.
+Json XSite::accounts(const Json& request) const {
+  Json::array_t rows;
+  for (const XAccount& account : content_.accounts) {
+    const bool wanted = text_at(request, "kind") == "followers"
+                            ? account.follows_you && account.username != X_VIEWER
+                            : account.username != X_VIEWER && !account.username.starts_with("follower_");
+    if (wanted) rows.push_back(account_state(account));
+  }
+  const size_t offset = request.value("offset", 0);
+  Json::array_t page(rows.begin() + std::min(offset, rows.size()),
+                     rows.begin() + std::min(offset + PAGE_SIZE, rows.size()));
+  return {{"items", page}, {"more", offset + PAGE_SIZE < rows.size()}};
+}
+
+}  // namespace vemra::test

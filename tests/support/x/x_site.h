@@ -1,0 +1,91 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/tls_server.h"
+#include "support/x/x_content.h"
+
+namespace vemra::test {
+
+// A page reads these as it loads, except that an open page notices a sign-in, and that every post request meets the
+// rate limit.
+struct XSwitches {
+  bool signed_in = true;
+  bool challenge = false;
+  // Once so many posts were asked for, the next request turns the site into its rate-limit page.
+  std::optional<size_t> rate_limit_after_posts;
+  // By post id: a banner lies over the middle of its card until the list is scrolled.
+  std::string banner_over;
+  // By post id: its timestamp opens this other post.
+  std::map<std::string, std::string> card_opens;
+  // A step back from a post lands on the home timeline.
+  bool back_lands_elsewhere = false;
+  // Something lies over these side links.
+  bool covered_notifications_link = false;
+  bool obscured_followers_link = false;
+  // A home tab that the account lacks.
+  std::string missing_tab;
+  bool hover_card_never_opens = false;
+  bool hover_card_opens_twice = false;
+  // The site's markup with test ids that the page script does not know.
+  bool renamed_test_ids = false;
+};
+
+// An input event that reached the page.
+struct XInput {
+  // "click", "key" or "hover"
+  std::string type;
+  // What it landed on, such as "time:ID", "tab:Following", "nav:notifications", "name:USER", or "".
+  std::string target;
+  bool trusted = false;
+};
+
+// Plays x.com, twitter.com (which redirects to it), pbs.twimg.com and video.twimg.com. Like the site it paints late,
+// loads lists as they scroll, opens a post in the page when its timestamp is clicked (the address first, the author a
+// moment later), and takes only trusted input.
+class XSite {
+ public:
+  // The site's own pause before a page of a list, a post, and a first paint.
+  static constexpr Duration DELAY = 60ms;
+  static constexpr size_t PAGE_SIZE = 10;
+
+  // Also sets the platform "x" to instant, so that only prescribed pauses remain.
+  explicit XSite(TlsServer& server);
+
+  XContent content() const;
+  void edit(const std::function<void(XContent&)>& change);
+  // Replaces all switches.
+  void set(XSwitches switches);
+  void sign_in();
+
+  // In order. The page reports input as it happens, a moment after the fact.
+  std::vector<XInput> input() const;
+  // The paths of the documents that were loaded. In-page moves load none.
+  std::vector<std::string> loaded_pages() const;
+  // The ids of the posts that were asked for, served or not.
+  std::vector<std::string> requested_posts() const;
+
+ private:
+  void answer(const Request& request, Response& response);
+  // These run under the lock.
+  Json answer_api(std::string_view name, const Json& request);
+  Json session() const;
+  Json list(const Json& request) const;
+  Json post(const Json& request);
+  Json accounts(const Json& request) const;
+
+  mutable std::mutex mutex_;
+  XContent content_ = standard_x_content();
+  XSwitches switches_;
+  size_t posts_asked_for_ = 0;
+  std::multimap<double, XInput> input_;
+  std::vector<std::string> loaded_pages_;
+  std::vector<std::string> requested_posts_;
+  Hosting hosting_;
+};
+
+}  // namespace vemra::test
