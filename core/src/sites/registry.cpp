@@ -5,6 +5,7 @@
 #include "config/hosts.h"
 #include "sites/github/adapter.h"
 #include "sites/podcast/adapter.h"
+#include "sites/weixin/adapter.h"
 #include "sites/x/adapter.h"
 #include "sites/xhs/adapter.h"
 
@@ -25,7 +26,7 @@ std::vector<NativeSiteAdapter> native_site_adapters() {
       {"instagram", with_domain("Instagram", hosts::INSTAGRAM)},
       {"linkedin", with_domain("LinkedIn", hosts::LINKEDIN)},
       x::native_adapter(),
-      {"weixin", "WeChat Official Account articles via Sogou (微信公众号)"},
+      weixin::native_adapter(),
       podcast::native_adapter(),
       github::native_adapter(),
       {"web", "Public Web browser research", "about:blank"},

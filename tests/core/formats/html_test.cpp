@@ -28,10 +28,15 @@ TEST(Html, SelectsAsABrowserDoes) {
       {"[title='x']", ""},
       {"my-card[href$='/stars'], i.b", "6"},
       {"[href] .b", "6"},
+      {"p > b", "2"},
+      {"main > i", ""},
+      {"main > div > my-card > i", "6"},
+      {"main > div i", "6"},
+      {"main div > i", ""},
   };
   for (const auto& [selector, text] : cases) EXPECT_EQ(selected_text(page.root(), selector), text) << selector;
   EXPECT_EQ(selected_text(*select_first(page.root(), "div"), "main i"), "6");
-  EXPECT_THAT(error_of([&] { select_all(page.root(), "p > b"); }), HasSubstr("unsupported selector"));
+  EXPECT_THAT(error_of([&] { select_all(page.root(), "p + b"); }), HasSubstr("unsupported selector"));
 }
 
 TEST(Html, WritesBackWhatItReadWithChangedAttributes) {

@@ -16,10 +16,11 @@ struct AttributeTest {
   std::string_view value;
 };
 
-// What one element must be, such as "a.tag[href]".
+// What one element must be, such as "a.tag[href]", and how it stands to the compound before it.
 struct Compound {
   std::string_view tag;
   std::vector<AttributeTest> tests;
+  bool is_child = false;
 };
 
 // The element itself comes last, after its ancestors.
@@ -31,11 +32,15 @@ class SelectorReader {
 
   std::vector<Chain> read_list() {
     std::vector<Chain> chains(1);
+    bool is_child = false;
     while (true) {
       chains.back().push_back(read_compound());
+      chains.back().back().is_child = is_child;
       rest_ = trim_start(rest_);
       if (rest_.empty()) return chains;
       if (take(",")) chains.emplace_back();
+      is_child = take(">");
+      require(!is_child || chains.back().size() > 0);
       rest_ = trim_start(rest_);
     }
   }
@@ -106,13 +111,31 @@ bool matches(const HtmlNode& node, const Compound& compound) {
          std::ranges::all_of(compound.tests, [&](const AttributeTest& test) { return passes(node, test); });
 }
 
-bool matches(const HtmlNode& node, const Chain& chain) {
-  auto wanted = chain.rbegin();
-  if (!matches(node, *wanted++)) return false;
+// Where only descendants are asked for, the nearest matching ancestor is as good as any, so one walk up decides.
+bool has_ancestors(const HtmlNode& node, const Chain& chain, size_t last) {
+  auto wanted = chain.rend() - static_cast<std::ptrdiff_t>(last);
   for (const HtmlNode* ancestor = node.parent(); ancestor && wanted != chain.rend(); ancestor = ancestor->parent()) {
     if (matches(*ancestor, *wanted)) ++wanted;
   }
   return wanted == chain.rend();
+}
+
+// Whether `node` is the chain's element at `last` with its ancestors before it. A parent must match where the element
+// is a child; an ancestor is tried at each height, so the depth of recursion is the chain's length at most.
+bool matches(const HtmlNode& node, const Chain& chain, size_t last) {
+  if (!matches(node, chain[last])) return false;
+  if (last == 0) return true;
+  if (std::ranges::none_of(chain.begin(), chain.begin() + static_cast<std::ptrdiff_t>(last) + 1, &Compound::is_child))
+    return has_ancestors(node, chain, last);
+  if (chain[last].is_child) return node.parent() && matches(*node.parent(), chain, last - 1);
+  for (const HtmlNode* ancestor = node.parent(); ancestor; ancestor = ancestor->parent()) {
+    if (matches(*ancestor, chain, last - 1)) return true;
+  }
+  return false;
+}
+
+bool matches(const HtmlNode& node, const Chain& chain) {
+  return matches(node, chain, chain.size() - 1);
 }
 
 enum class Nested { Kept, Skipped };

@@ -1,5 +1,5 @@
 // Finds elements below `scope` by CSS selectors, as querySelectorAll does. It knows tags, `.class`, `#id`, `[name]`,
-// `[name='value']` and `[name$='ending']`, the descendant combinator, and lists. Anything else is an error.
+// `[name='value']` and `[name$='ending']`, the descendant and child combinators, and lists. Anything else is an error.
 #pragma once
 
 #include <string>
