@@ -35,7 +35,9 @@ function walkBody(body: Element) {
   };
   const addImage = (element: HTMLImageElement) => {
     const url =
-      imageUrl(element.getAttribute("data-src")) || imageUrl(element.currentSrc) || imageUrl(element.getAttribute("src"));
+      imageUrl(element.getAttribute("data-src")) ||
+      imageUrl(element.currentSrc) ||
+      imageUrl(element.getAttribute("src"));
     if (!url) return;
     flush();
     if (!indexes.has(url)) {
@@ -85,7 +87,7 @@ function articleId(): string | undefined {
   const page = window as PageData;
   const parameters = new URL(location.href).searchParams;
   const known = (value: unknown, parameter: string) =>
-    typeof value === "string" ? value : parameters.get(parameter) ?? undefined;
+    typeof value === "string" ? value : (parameters.get(parameter) ?? undefined);
   const parts = [known(page.biz, "__biz"), known(page.mid, "mid"), known(page.idx, "idx")];
   return parts.every((part) => part !== undefined) ? parts.join(":") : undefined;
 }

@@ -19,11 +19,16 @@ constexpr uint64_t LARGEST_PICTURE = 20 * 1024 * 1024;
 std::string escaped(std::string_view text) {
   std::string out;
   for (const char c : text) {
-    if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '&') out += "&amp;";
-    else if (c == '"') out += "&quot;";
-    else out += c;
+    if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (c == '&')
+      out += "&amp;";
+    else if (c == '"')
+      out += "&quot;";
+    else
+      out += c;
   }
   return out;
 }
@@ -39,7 +44,8 @@ std::string picture_of(std::string_view path) {
   return encode_png(Bitmap({.width = 40, .height = 30}, {channel(0), channel(8), channel(16)}));
 }
 
-constexpr std::string_view ANTIBOT_PAGE = R"(<!doctype html><html><head><meta charset="utf-8"><title>搜狗搜索</title></head>
+constexpr std::string_view ANTIBOT_PAGE =
+    R"(<!doctype html><html><head><meta charset="utf-8"><title>搜狗搜索</title></head>
 <body><div class="verify"><p>用户您好，我们的系统检测到您网络中存在异常访问请求。</p><p>请输入验证码</p>
 <img id="seccodeImage" src="/antispider/util/seccode.php"></div></body></html>)";
 
@@ -108,7 +114,7 @@ WeixinSite::WeixinSite(TlsServer& server, size_t article_count)
         .path = fmt::format("/s/Art{:03}xQ", index),
         .title = fmt::format("咖啡的第{}种喝法", index + 1),
         .account = fmt::format("咖啡馆{}号", index % 4),
-        .paragraphs = {fmt::format("第{}篇：手冲咖啡要先温杯。", index + 1), "水温九十二度，闷蒸三十秒。",
+        .paragraphs = {fmt::format("第{}篇：手冲咖啡要先温杯。", index + 1), "水温九十二度，闷蒸三十秒，别操作频繁。",
                        "最后慢慢注水。"},
         .pictures = {fmt::format("https://mmbiz.qpic.cn/mmbiz_png/p{}a/640", index),
                      fmt::format("https://mmbiz.qpic.cn/mmbiz_png/p{}b/640", index)},
@@ -166,6 +172,7 @@ std::vector<Request> WeixinSite::picture_requests() const {
 }
 
 void WeixinSite::answer(const Request& request, Response& response) {
+  if (request.path == "/favicon.ico") return response.send(404);
   if (request.host == SEARCH_HOST && request.path == "/weixin") return answer_search(request, response);
   if (request.host == SEARCH_HOST && request.path == "/link") return answer_link(request, response);
   if (request.host == SEARCH_HOST && request.path.starts_with("/antispider")) return response.send_html(ANTIBOT_PAGE);
@@ -212,6 +219,7 @@ void WeixinSite::answer_search(const Request& request, Response& response) {
     if (switches_.search_retry_after) response.set_header("Retry-After", *switches_.search_retry_after);
     return response.send_html(FREQUENT_PAGE, switches_.search_status);
   }
+  if (switches_.failing_page && page >= *switches_.failing_page) return response.send_html(FREQUENT_PAGE, 500);
   if (std::exchange(switches_.frequent_page, false)) return response.send_html(FREQUENT_PAGE);
   if (switches_.off_host_redirect) return response.redirect("https://www.sogou.com/web?query=x");
   if (switches_.rewriting_redirect && query != "改写") return response.redirect(search_url("改写", page));
@@ -262,10 +270,14 @@ void WeixinSite::answer_article(const Request& request, Response& response) {
   if (switches_.verification.contains(*index)) return response.redirect("/mp/wappoc_appmsgcaptcha?poc_token=1");
   if (switches_.deleted.contains(*index)) return response.send_html(DELETED_PAGE);
   const SiteArticle& article = articles_[*index];
-  const Json data = {{"title", article.title},       {"account", article.account},
-                     {"paragraphs", article.paragraphs}, {"pictures", article.pictures},
-                     {"avatar", article.avatar},     {"biz", "MzA3NjM4MTQ2MQ=="},
-                     {"mid", std::to_string(2650000000 + *index)}, {"idx", "1"},
+  const Json data = {{"title", article.title},
+                     {"account", article.account},
+                     {"paragraphs", article.paragraphs},
+                     {"pictures", article.pictures},
+                     {"avatar", article.avatar},
+                     {"biz", "MzA3NjM4MTQ2MQ=="},
+                     {"mid", std::to_string(2650000000 + *index)},
+                     {"idx", "1"},
                      {"restless", switches_.restless.contains(*index)}};
   const int status = switches_.document_429.contains(*index) ? 429 : 200;
   lock.unlock();

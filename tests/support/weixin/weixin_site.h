@@ -35,6 +35,8 @@ struct WeixinSwitches {
   int search_status = 200;
   std::optional<std::string> search_retry_after;
   size_t refused_searches = 0;
+  // Pages from this one on answer 500.
+  std::optional<size_t> failing_page;
   // Search pages redirect off the search host, or to a search for another query.
   bool off_host_redirect = false;
   bool rewriting_redirect = false;

@@ -30,7 +30,8 @@ Json run_runtime_command(VemraRuntime& runtime, std::string_view command, const 
 
 std::span<const SiteCommand> commands() {
   using Kind = CommandArg::Kind;
-  static const std::string URL_HELP = fmt::format("HTTPS Sogou result link or {}/s article URL", hosts::WEIXIN_ARTICLES);
+  static const std::string URL_HELP =
+      fmt::format("HTTPS Sogou result link or {}/s article URL", hosts::WEIXIN_ARTICLES);
   static const SiteCommand COMMANDS[] = {
       {.name = "search",
        .tool = SEARCH_TOOL,

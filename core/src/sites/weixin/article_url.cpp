@@ -10,7 +10,8 @@ namespace vemra::weixin {
 namespace {
 
 bool has_link_target(const Url& url) {
-  return std::ranges::any_of(url.query_pairs(), [](const auto& pair) { return pair.first == "url" && !pair.second.empty(); });
+  return std::ranges::any_of(url.query_pairs(),
+                             [](const auto& pair) { return pair.first == "url" && !pair.second.empty(); });
 }
 
 bool is_accepted(const Url& url) {

@@ -25,8 +25,8 @@ Json page_tool(const PageSession& tab, std::string_view callable, Json arguments
 }
 
 bool is_waiting(const Json& state) {
-  return !is_true_at(state, "ok") && is_one_of(text_at(state, "reason"), {"search_not_ready", "redirect_pending",
-                                                                          "article_not_ready"});
+  return !is_true_at(state, "ok") &&
+         is_one_of(text_at(state, "reason"), {"search_not_ready", "redirect_pending", "article_not_ready"});
 }
 
 // The page's state once it has left its waiting states, or {ok: false, reason: "timeout", state}.

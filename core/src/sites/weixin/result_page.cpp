@@ -54,7 +54,9 @@ std::optional<std::string> published_at(const HtmlNode& item) {
     piece = piece.substr(0, piece.find('\''));
     if (const auto seconds = parse_number<int64_t>(piece)) {
       const bool representable = *seconds > -9'000'000'000 && *seconds < 9'000'000'000;
-      return representable ? format_rfc3339(from_unix_seconds(*seconds), {.fraction_digits = 0, .offset = std::chrono::minutes(0)}) : "";
+      return representable ? format_rfc3339(from_unix_seconds(*seconds),
+                                            {.fraction_digits = 0, .offset = std::chrono::minutes(0)})
+                           : "";
     }
   }
   if (has_script) return std::nullopt;
@@ -81,7 +83,8 @@ std::optional<Json> result_record(const HtmlNode& item, const Url& page_url) {
 }
 
 bool has_next_page(const HtmlNode& root) {
-  return std::ranges::any_of(select_all(root, "a"), [](const HtmlNode* anchor) { return trim(anchor->text()) == "下一页"; });
+  return std::ranges::any_of(select_all(root, "a"),
+                             [](const HtmlNode* anchor) { return trim(anchor->text()) == "下一页"; });
 }
 
 }  // namespace

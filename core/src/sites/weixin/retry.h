@@ -12,8 +12,8 @@ namespace vemra::weixin {
 bool is_access_refusal(const Json& result);
 
 // Makes the attempt until it is not refused, at most four times, after waits of 60, 120 and 180 seconds or the longer
-// one that the refusal asks for. The last refusal comes back with `retry_exhausted` and `retries`, as does one that asks
-// for more than ten minutes, at once. What the attempt throws ends it.
+// one that the refusal asks for. The last refusal comes back with `retry_exhausted` and `retries`, as does one that
+// asks for more than ten minutes, at once. What the attempt throws ends it.
 Json retry_refused(const std::function<Json()>& attempt);
 
 }  // namespace vemra::weixin

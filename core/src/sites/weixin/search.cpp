@@ -36,8 +36,7 @@ std::optional<std::string> retry_after_of(const HttpResponse& response) {
 Json search_page(std::string_view query, int64_t page, size_t limit) {
   const HttpResponse response = http_send(search_request(search_url(query, page)));
   if (auto gate = response_gate(response.status, retry_after_of(response))) return std::move(*gate);
-  if (!response.is_success())
-    return {{"ok", false}, {"reason", "search_http_error"}, {"http_status", response.status}};
+  if (!response.is_success()) return {{"ok", false}, {"reason", "search_http_error"}, {"http_status", response.status}};
   const Json::array_t cookies = sogou_cookies(response.headers);
   Json value = parse_results(body_text(response), response.url, {query, page, limit});
   record_search_session(value, cookies, Url::parse(response.url).str());
@@ -71,8 +70,8 @@ Collected collect_pages(const SearchInput& input) {
     }
     collected.has_more = is_true_at(value, "has_more");
     for (Json& record : value["results"]) {
-      const bool seen = std::ranges::any_of(collected.results,
-                                            [&](const Json& kept) { return member(kept, "url") == member(record, "url"); });
+      const bool seen = std::ranges::any_of(
+          collected.results, [&](const Json& kept) { return member(kept, "url") == member(record, "url"); });
       if (!seen) collected.results.push_back(std::move(record));
     }
     if (collected.results.size() >= static_cast<size_t>(input.num) || !collected.has_more) break;

@@ -51,8 +51,9 @@ ToolResult call_weixin_tool(const WeixinTool& tool, const Json& input, const Too
 
 Tool make_weixin_tool(WeixinTool tool) {
   const std::string_view definition = tool.read ? "read_weixin_article.json" : "search_weixin_articles.json";
-  return make_tool(embedded::WEIXIN_TOOLS.at(definition),
-                   [tool](const Json& input, const ToolContext& context) { return call_weixin_tool(tool, input, context); });
+  return make_tool(embedded::WEIXIN_TOOLS.at(definition), [tool](const Json& input, const ToolContext& context) {
+    return call_weixin_tool(tool, input, context);
+  });
 }
 
 Tools weixin_tools(const SharedPage& page) {

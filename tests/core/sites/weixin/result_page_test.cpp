@@ -1,4 +1,5 @@
 #include "sites/weixin/result_page.h"
+
 #include "support/expectations.h"
 
 namespace vemra::test {
@@ -6,7 +7,8 @@ namespace {
 
 constexpr std::string_view PAGE_URL = "https://weixin.sogou.com/weixin?type=2&query=%E5%92%96%E5%95%A1&page=1";
 
-std::string item(std::string_view href, std::string_view time = "<script>document.write(timeConvert('86400'))</script>") {
+std::string item(std::string_view href,
+                 std::string_view time = "<script>document.write(timeConvert('86400'))</script>") {
   return fmt::format(R"(<li><h3><a href="{}"> 标题 <em>一</em> </a></h3><p class="txt-info">  摘要
   文字 </p><div class="s-p"><span class="all-time-y2">公众号</span><span class="s2">{}</span></div></li>)",
                      href, time);

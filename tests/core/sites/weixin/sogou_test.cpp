@@ -1,7 +1,8 @@
+#include "sites/weixin/sogou.h"
+
 #include "async/sleep.h"
 #include "sites/weixin/article_url.h"
 #include "sites/weixin/retry.h"
-#include "sites/weixin/sogou.h"
 #include "support/expectations.h"
 #include "util/time.h"
 
@@ -58,7 +59,8 @@ TEST(WeixinResponseGate, BlocksOn429AndOnAnyRetryAfter) {
     const auto gate = response_gate(status, retry_after);
     ASSERT_EQ(gate.has_value(), reason.has_value()) << status << retry_after.value_or("");
     if (!gate) continue;
-    EXPECT_EQ(*gate, Json({{"ok", false}, {"reason", *reason}, {"http_status", status}, {"retry_after_seconds", seconds}}))
+    EXPECT_EQ(*gate,
+              Json({{"ok", false}, {"reason", *reason}, {"http_status", status}, {"retry_after_seconds", seconds}}))
         << retry_after.value_or("");
   }
   const std::string later = format_utc(now() + std::chrono::seconds(95), "%a, %d %b %Y %H:%M:%S GMT");
@@ -77,8 +79,7 @@ TEST(WeixinCookies, KeepsSogouCookiesInTheBrowsersForm) {
       {"set-cookie", "NOVALUE"},
       {"set-cookie", "BAD=\xE4\xBD\xA0"},
   };
-  EXPECT_EQ(Json(weixin::sogou_cookies(headers)),
-            Json::parse(R"([
+  EXPECT_EQ(Json(weixin::sogou_cookies(headers)), Json::parse(R"([
               {"name": "SUID", "value": "1", "domain": ".sogou.com", "path": "/", "secure": false, "httpOnly": false},
               {"name": "SNUID", "value": "2", "domain": ".weixin.sogou.com", "path": "/", "secure": false,
                "httpOnly": false},
@@ -124,12 +125,15 @@ TEST(WeixinRetry, WaitsLongerAfterEachRefusalAndMarksTheLast) {
     std::vector<int64_t> waits;
     Json last;
   } cases[] = {
-      {{{{"reason", "challenge_required"}}, {{"reason", "rate_limited"}}, {{"reason", "retry_after"}},
+      {{{{"reason", "challenge_required"}},
+        {{"reason", "rate_limited"}},
+        {{"reason", "retry_after"}},
         {{"reason", "rate_limited"}}},
        {60, 120, 180},
        {{"reason", "rate_limited"}, {"retry_exhausted", true}, {"retries", 3}}},
       {{{{"reason", "rate_limited"}, {"retry_after_seconds", 300}}, {{"ok", true}}}, {300}, {{"ok", true}}},
-      {{{{"reason", "rate_limited"}, {"retry_after_seconds", 30}}, {{"reason", "retry_after"}, {"retry_after_seconds", 90}},
+      {{{{"reason", "rate_limited"}, {"retry_after_seconds", 30}},
+        {{"reason", "retry_after"}, {"retry_after_seconds", 90}},
         {{"title", "t"}}},
        {60, 120},
        {{"title", "t"}}},
