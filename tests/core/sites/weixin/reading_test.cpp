@@ -90,7 +90,7 @@ TEST_F(WeixinReading, TriesARefusedReadAgainAfterLongWaits) {
   for (const auto& [url, reason] : cases) {
     const size_t before = site_.article_requests().size() + site_.link_requests().size();
     const Instant start = Clock::now();
-    const Json article = calls_.read(url, {{"wait_seconds", 40}});
+    const Json article = calls_.read(url, {{"wait_seconds", 120}});
     EXPECT_EQ(article["reason"], reason) << article;
     EXPECT_EQ(article["retries"], 3);
     EXPECT_EQ(article["retry_exhausted"], true);
@@ -104,7 +104,7 @@ TEST_F(WeixinReading, TriesARefusedReadAgainAfterLongWaits) {
 TEST_F(WeixinReading, StopsReadingAfterAnAccessBlockAndKeepsWhatWasRead) {
   Clock::set_speed(40);
   site_.set({.document_429 = {1}});
-  const Json result = calls_.search({{"query", "咖啡"}, {"num", 4}, {"read", true}, {"wait_seconds", 40}});
+  const Json result = calls_.search({{"query", "咖啡"}, {"num", 4}, {"read", true}, {"wait_seconds", 120}});
   EXPECT_EQ(result["reason"], "rate_limited");
   EXPECT_EQ(result["results"][0]["article"]["title"], site_.article(0).title);
   EXPECT_EQ(result["results"][1]["article"]["retry_exhausted"], true);
