@@ -212,6 +212,27 @@ TEST_F(GithubRequest, SendsTheLoginOfGhToTheApiHostAloneAndKeepsItNowhere) {
     EXPECT_FALSE(entry.is_regular_file() && contains(read_file(entry), TOKEN)) << entry;
 }
 
+TEST_F(GithubRequest, AsksGhForItsLoginOnceAndAgainWhenTheApiRefusesIt) {
+  set_env("GITHUB_TOKEN", std::nullopt);
+  // Each time it is asked, it has a new login: "login-1", "login-2", …
+  install_script("gh", R"sh(echo . >>"$HOME/gh-asked"; echo "login-$(wc -l <"$HOME/gh-asked")")sh");
+  const auto times_asked = [] { return split_lines(read_file(home() / "gh-asked")).size(); };
+  site.serve("https://api.github.com/private", [](const Request& request, Response& response) {
+    request.header("authorization") == "Bearer login-2" ? response.send_json({{"secret", true}})
+                                                        : response.send_json({{"message", "Bad credentials"}}, 401);
+  });
+
+  for (int count = 0; count < 3; ++count) EXPECT_EQ(get("/users/Ada")["credential_used"], true);
+  EXPECT_EQ(times_asked(), 1);
+  EXPECT_EQ(get("/private")["data"], Json({{"secret", true}}));
+  EXPECT_EQ(times_asked(), 2);
+
+  std::vector<std::string> sent;
+  for (const Request& request : site.requests()) sent.push_back(request.header("authorization"));
+  EXPECT_THAT(sent,
+              ElementsAre("Bearer login-1", "Bearer login-1", "Bearer login-1", "Bearer login-1", "Bearer login-2"));
+}
+
 TEST(GithubToken, GivesUpOnAGhThatHangsAndLeavesNoProcess) {
   install_script("gh", R"(sleep 600 & echo $! >"$HOME/child"; wait)");
   EXPECT_EQ(github::token(), std::nullopt);

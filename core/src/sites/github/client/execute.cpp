@@ -131,11 +131,22 @@ Json view_of_success(const ReadRequest& request, Answer answer, const std::strin
 
 Json execute(const Json& input, const Path& directory) {
   const ReadRequest request = read_request(input);
-  const auto credential = is_on_api_host(request.url) ? token() : std::nullopt;
+  auto credential = is_on_api_host(request.url) ? token() : std::nullopt;
+  if (request.graphql && !credential) {
+    // The user may have signed in to `gh` since it was asked.
+    forget_login();
+    credential = token();
+  }
   if (request.graphql && !credential)
     return {{"ok", false}, {"reason", "authentication_required"}, {"message", NEEDS_AUTHENTICATION}};
 
-  Answer answer = read_answer(send_request(request, credential));
+  HttpResponse response = send_request(request, credential);
+  if (response.status == 401 && credential && is_on_api_host(Url::parse(response.url))) {
+    // `gh` may have renewed its login since; a refused request was not acted on, so it may go again.
+    forget_login();
+    if (auto renewed = token(); renewed != credential) response = send_request(request, credential = renewed);
+  }
+  Answer answer = read_answer(std::move(response));
   Json result = save(answer, directory);
   result.update(describe(request, answer));
   result["credential_used"] = credential && answer.from_api;

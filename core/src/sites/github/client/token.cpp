@@ -1,6 +1,7 @@
 #include "sites/github/client/token.h"
 
 #include "async/cancellation.h"
+#include "async/semaphore.h"
 #include "config/hosts.h"
 #include "config/secret_variables.h"
 #include "platform/run_process.h"
@@ -29,13 +30,34 @@ std::optional<std::string> token_of_gh() {
   }
 }
 
+// What `gh` answered last; empty until it is asked.
+struct KnownLogin {
+  FairLock turn;
+  std::optional<std::optional<std::string>> answer;
+};
+
+KnownLogin& known_login() {
+  static KnownLogin login;
+  return login;
+}
+
 }  // namespace
 
 std::optional<std::string> token() {
   for (const char* variable : GITHUB_TOKEN_VARIABLES) {
     if (auto value = as_token(env_raw(variable).value_or(""))) return value;
   }
-  return token_of_gh();
+  // Held while `gh` runs, so that requests side by side ask it once between them.
+  auto& [turn, answer] = known_login();
+  const auto permit = turn.acquire();
+  if (!answer) answer = token_of_gh();
+  return *answer;
+}
+
+void forget_login() {
+  auto& [turn, answer] = known_login();
+  const auto permit = turn.acquire();
+  answer.reset();
 }
 
 }  // namespace vemra::github

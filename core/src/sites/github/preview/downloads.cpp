@@ -70,8 +70,15 @@ std::string_view extension_of(const HttpResponse& image) {
 std::string rendered_readme(std::string_view repository) {
   HttpRequest request{.url = api_url(fmt::format("/repos/{}/readme", repository)),
                       .headers = {{"Accept", "application/vnd.github.html+json"}}};
-  if (const auto credential = token()) request.credentials = {bearer(*credential)};
-  std::string html = fetch(std::move(request), README_RULES).body;
+  const auto credential = token();
+  if (credential) request.credentials = {bearer(*credential)};
+  std::string html;
+  try {
+    html = fetch(std::move(request), README_RULES).body;
+  } catch (const HttpStatusError& refused) {
+    if (credential && refused.status() == 401) forget_login();
+    throw;
+  }
   if (!is_valid_utf8(html)) throw Error("README is not UTF-8 text");
   if (!trim_start(html).starts_with('<')) throw Error("GitHub did not return rendered README HTML");
   return html;
