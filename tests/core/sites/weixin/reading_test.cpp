@@ -42,9 +42,16 @@ TEST_F(WeixinReading, ReadsAResultLinkWithTheSearchsCookiesAndReferrer) {
   EXPECT_THAT(links[0].header("cookie"), Not(HasSubstr("TRACK")));
   EXPECT_EQ(links[0].header("referer"), site_.search_requests().back().url);
 
-  const Json record = calls_.context_.notes().recorded_note("weixin:" + sha256_hex("MzA3NjM4MTQ2MQ==:2650000001:1"));
-  EXPECT_EQ(record["title"], site_.article(1).title);
-  EXPECT_EQ(record["media"].size(), 2);
+  const std::string note_id = "weixin:" + sha256_hex("MzA3NjM4MTQ2MQ==:2650000001:1");
+  EXPECT_EQ(calls_.context_.notes().recorded_note(note_id)["title"], site_.article(1).title);
+  ASSERT_TRUE(eventually([&] {
+    const Json record = calls_.context_.notes().recorded_note(note_id);
+    return record["author"]["download_state"] == "ready" && record["media"][0]["download_state"] == "ready" &&
+           record["media"][1]["download_state"] == "ready";
+  }));
+  const Json record = load_notes(calls_.context_.run_dir).front();
+  EXPECT_THAT(std::string(record["media"][1]["src"]),
+              StartsWith((calls_.context_.run_dir / "site_media/weixin/").native()));
   EXPECT_EQ(open_article_tabs(tab_.browser()), 0);
 }
 

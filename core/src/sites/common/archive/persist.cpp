@@ -1,8 +1,10 @@
 #include "sites/common/archive/persist.h"
 
 #include <algorithm>
+#include <set>
 
 #include "net/url.h"
+#include "sites/common/archive/article_pictures.h"
 #include "sites/common/archive/merge.h"
 #include "sites/common/archive/post_record.h"
 #include "sites/common/archive/post_sources.h"
@@ -47,6 +49,20 @@ constexpr struct CommentedSite {
     {"linkedin", "LinkedIn", linkedin_post_id},
     {"instagram", "Instagram", instagram_post_id},
 };
+
+// Media that a site's records fetch in the background once they are archived.
+constexpr struct ArchivedMedia {
+  std::string_view site;
+  void (*schedule)(const ToolContext& context, const Json& record);
+} ARCHIVED_MEDIA[] = {
+    {"weixin", schedule_article_pictures},
+};
+
+void schedule_archived_media(const ToolContext& context, std::string_view site, const std::set<std::string>& ids) {
+  const auto* media = std::ranges::find(ARCHIVED_MEDIA, site, &ArchivedMedia::site);
+  if (media == std::end(ARCHIVED_MEDIA)) return;
+  for (const std::string& note_id : ids) media->schedule(context, context.notes().recorded_note(note_id));
+}
 
 void keep_raw_result(const ToolContext& context, std::string_view site, std::string_view tool, const Json& result) {
   if (!is_one_of(tool, {"search", "comments", "postDetail", "videoCards", "get_videos", "videoDetail", "author_scan",
@@ -96,9 +112,12 @@ void persist_site_tool_result(const ToolContext& context, std::string_view site,
                               const Json& result, std::string_view page_url) {
   keep_raw_result(context, site, tool, result);
   if (Json::array_t records = records_for_site_tool(site, tool, result); !records.empty()) {
+    std::set<std::string> ids;
+    for (const Json& record : records) ids.insert(text_at(record, "note_id"));
     context.notes().edit([&](NoteRecords& notes) {
       for (Json& record : records) upsert_record(notes, std::move(record));
     });
+    schedule_archived_media(context, site, ids);
   }
   if (tool == "comments") archive_comments(context.notes(), site, result, page_url);
 }
