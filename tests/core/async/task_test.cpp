@@ -75,6 +75,7 @@ TEST(ParallelMap, KeepsTheOrderAndTheBound) {
 TEST(ParallelMap, AFailureCancelsTheRest) {
   const auto work = [](size_t index) { index == 2 ? throw Error("broken") : sleep_for(NO_LIMIT); };
   EXPECT_EQ(error_of([&] { parallel_for(100, 3, work); }), "broken");
+  EXPECT_EQ(error_of([&] { windowed_for(100, 3, work); }), "broken");
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "async/one_shot.h"
 #include "async/task.h"
 #include "media/files.h"
 #include "media_test.h"
@@ -140,6 +141,31 @@ TEST_F(Downloads, EveryPictureKeepsItsPlaceWithAFileOrAReason) {
   EXPECT_EQ(images[4]["download_error"], "image URL is empty");
   EXPECT_TRUE(images[4].contains("download_ms"));
   EXPECT_EQ(images[5], "not a record");
+}
+
+TEST_F(Downloads, TheNinthPictureStartsOnlyOnceTheFirstHasEnded) {
+  OneShot<> first_may_end;
+  const ScopeExit open_at_last([&] { first_may_end.set(); });
+  Json::array_t images = {{{"url", serve("1", [&](const Request&, Response& response) {
+                              first_may_end.wait();
+                              response.send(200, "first");
+                            })}}};
+  for (int index = 2; index <= 10; ++index) images.push_back({{"url", serve(fmt::format("{}", index), "x")}});
+
+  Task downloading([&] { return processor().download_images(images, "note", ""); });
+  ASSERT_TRUE(eventually([&] { return server.requests().size() >= 8; }));
+  // Pictures 2 to 8 have long ended; they keep their places until the first has.
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(server.requests().size(), 8);
+  first_may_end.set();
+
+  const Json::array_t downloaded = downloading.get();
+  ASSERT_EQ(downloaded.size(), 10);
+  for (size_t index = 0; index < 10; ++index) {
+    EXPECT_EQ(downloaded[index]["url"], images[index]["url"]);
+    EXPECT_TRUE(downloaded[index].contains("local_path")) << downloaded[index];
+  }
+  EXPECT_EQ(read_file(text_at(downloaded[0], "local_path")), "first");
 }
 
 }  // namespace

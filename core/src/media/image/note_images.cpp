@@ -85,18 +85,27 @@ void describe_all(const MediaProcessor& media, std::vector<NoteImage>& images) {
 Json::array_t MediaProcessor::download_images(Json::array_t images, std::string_view label,
                                               std::string_view referer) const {
   if (images.empty()) return images;
-  const StageTimer timer(*timing_, "image_download_batch");
-  return parallel_map(images, MAX_PARALLEL_DOWNLOADS, [&](const Json& record) {
-    const Instant start = Clock::now();
-    NoteImage image = fetch(*this, record, referer);
-    insert_value(image.record, "download_ms", millis_since(start));
+  std::vector<NoteImage> downloaded;
+  {
+    const StageTimer timer(*timing_, "image_download_batch");
+    downloaded = windowed_map(images, MAX_PARALLEL_DOWNLOADS, [&](const Json& record) {
+      const Instant start = Clock::now();
+      NoteImage image = fetch(*this, record, referer);
+      insert_value(image.record, "download_ms", millis_since(start));
+      return image;
+    });
+  }
+  for (size_t index = 0; index < images.size(); ++index) {
+    NoteImage& image = downloaded[index];
     if (!image.bytes.empty()) {
       save(*this, image, label);
     } else if (!image.download_failed) {
-      insert_value(image.record, "download_error", is_blank(text_at(record, "url")) ? "image URL is empty" : NO_BYTES);
+      insert_value(image.record, "download_error",
+                   is_blank(text_at(images[index], "url")) ? "image URL is empty" : NO_BYTES);
     }
-    return std::move(image.record);
-  });
+    images[index] = std::move(image.record);
+  }
+  return images;
 }
 
 Json::array_t MediaProcessor::enrich_images(Json::array_t images, std::string_view label, std::string_view referer,
