@@ -16,6 +16,11 @@ size_t open_article_tabs(const Chromium& browser) {
   });
 }
 
+// The browser forgets a closed tab a moment after the close.
+bool tabs_close(const Chromium& browser) {
+  return eventually([&] { return open_article_tabs(browser) == 0; }, 5s);
+}
+
 TEST_F(WeixinReading, ReadsAResultLinkWithTheSearchsCookiesAndReferrer) {
   const Json found = calls_.search({{"query", "咖啡"}, {"num", 2}});
   const std::string link = found["results"][1]["url"];
@@ -52,7 +57,7 @@ TEST_F(WeixinReading, ReadsAResultLinkWithTheSearchsCookiesAndReferrer) {
   const Json record = load_notes(calls_.context_.run_dir).front();
   EXPECT_THAT(std::string(record["media"][1]["src"]),
               StartsWith((calls_.context_.run_dir / "site_media/weixin/").native()));
-  EXPECT_EQ(open_article_tabs(tab_.browser()), 0);
+  EXPECT_TRUE(tabs_close(tab_.browser()));
 }
 
 TEST_F(WeixinReading, ReportsWhatThePageShowsInPlaceOfTheArticle) {
@@ -80,7 +85,7 @@ TEST_F(WeixinReading, ReportsWhatThePageShowsInPlaceOfTheArticle) {
     }
   }
   EXPECT_THAT(load_notes(calls_.context_.run_dir), IsEmpty());
-  EXPECT_EQ(open_article_tabs(tab_.browser()), 0);
+  EXPECT_TRUE(tabs_close(tab_.browser()));
 }
 
 TEST_F(WeixinReading, TriesARefusedReadAgainAfterLongWaits) {
@@ -105,7 +110,7 @@ TEST_F(WeixinReading, TriesARefusedReadAgainAfterLongWaits) {
     EXPECT_EQ(site_.article_requests().size() + site_.link_requests().size() - before, 4) << reason;
   }
   EXPECT_EQ(site_.article_requests().back().header("cookie"), "");
-  EXPECT_EQ(open_article_tabs(tab_.browser()), 0);
+  EXPECT_TRUE(tabs_close(tab_.browser()));
 }
 
 TEST_F(WeixinReading, StopsReadingAfterAnAccessBlockAndKeepsWhatWasRead) {
@@ -118,7 +123,7 @@ TEST_F(WeixinReading, StopsReadingAfterAnAccessBlockAndKeepsWhatWasRead) {
   for (const size_t index : {2, 3})
     EXPECT_EQ(result["results"][index]["article"],
               Json({{"ok", false}, {"reason", "not_attempted_after_access_block"}}));
-  EXPECT_EQ(open_article_tabs(tab_.browser()), 0);
+  EXPECT_TRUE(tabs_close(tab_.browser()));
 }
 
 TEST_F(WeixinReading, ACancelClosesTheReadingTab) {
@@ -129,7 +134,7 @@ TEST_F(WeixinReading, ACancelClosesTheReadingTab) {
   ASSERT_TRUE(eventually([&] { return open_article_tabs(tab_.browser()) == 1; }));
   read.cancel();
   EXPECT_THAT(error_of([&] { read.get(); }), HasSubstr("cancelled"));
-  EXPECT_TRUE(eventually([&] { return open_article_tabs(tab_.browser()) == 0; }, 5s));
+  EXPECT_TRUE(tabs_close(tab_.browser()));
 }
 
 }  // namespace
