@@ -40,6 +40,22 @@ TEST(RunTrace, AnOversizedOneLosesItsOldestContentFirst) {
   EXPECT_EQ(count_chars(text_at(newest[0]["parts"][0], "content")), 20'001);
 }
 
+TEST(RunTrace, TakesItsIdsFromVersionFourUuids) {
+  {
+    RunTraceBuilder trace({.run_dir = home()});
+    for (uint32_t step = 1; step <= 3; ++step) trace.record_llm({.step = step}, {});
+  }
+  const Json spans = spans_of(read_json_file(home() / "trace.json"));
+  ASSERT_EQ(spans.size(), 4);
+  std::set<std::string> span_ids;
+  for (const Json& span : spans) {
+    EXPECT_THAT(text_at(span, "traceId"), testing::MatchesRegex("[0-9a-f]{12}4[0-9a-f]{3}[89ab][0-9a-f]{15}"));
+    EXPECT_THAT(text_at(span, "spanId"), testing::MatchesRegex("[0-9a-f]{12}4[0-9a-f]{3}"));
+    span_ids.insert(text_at(span, "spanId"));
+  }
+  EXPECT_EQ(span_ids.size(), 4);
+}
+
 class TelemetryDelivery : public testing::Test {
  protected:
   TlsServer server;

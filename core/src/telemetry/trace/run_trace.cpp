@@ -21,13 +21,21 @@ constexpr size_t MAX_SPANS = 400;
 constexpr size_t MAX_TASK_CHARS = 8000;
 constexpr int STATUS_CODE_ERROR = 2;
 
+// A version 4 UUID without its hyphens, which readers of traces may expect: its thirteenth digit is always "4".
+std::string uuid_digits() {
+  std::string digits = new_uuid();
+  std::erase(digits, '-');
+  return digits;
+}
+
+// The first half of such a UUID.
 std::string new_span_id() {
-  return random_hex(16);
+  return uuid_digits().substr(0, 16);
 }
 
 std::string trace_id_for(const TracedRun& run) {
   const auto session = non_blank(run.session_id.value_or(""));
-  return session ? md5_hex("vemra-conversation:" + *session) : random_hex(32);
+  return session ? md5_hex("vemra-conversation:" + *session) : uuid_digits();
 }
 
 std::string error_text(std::string_view error) {
