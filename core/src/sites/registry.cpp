@@ -4,6 +4,7 @@
 
 #include "config/hosts.h"
 #include "sites/github/adapter.h"
+#include "sites/linkedin/adapter.h"
 #include "sites/podcast/adapter.h"
 #include "sites/weixin/adapter.h"
 #include "sites/x/adapter.h"
@@ -24,7 +25,7 @@ std::vector<NativeSiteAdapter> native_site_adapters() {
       {"dy", with_domain("Douyin", hosts::DOUYIN)},
       {"tiktok", with_domain("TikTok", hosts::TIKTOK)},
       {"instagram", with_domain("Instagram", hosts::INSTAGRAM)},
-      {"linkedin", with_domain("LinkedIn", hosts::LINKEDIN)},
+      linkedin::native_adapter(),
       x::native_adapter(),
       weixin::native_adapter(),
       podcast::native_adapter(),
