@@ -7,7 +7,7 @@ import { hasOnlyOwnKeys } from "../models/selection";
 import { isPopoverOpen, togglePopover } from "../shell/popovers";
 import { translate } from "../text/language";
 import { cancelGoogleSignIn, dropChallenge, requestCode, signInWithGoogle, signOut, verifyCode } from "./actions";
-import { maskedPhone } from "./phone";
+import { accountButtonLabel } from "./button_label";
 import { account, isLoggedIn } from "./session";
 import { renderGoogleStatus, renderSignIn, secondsUntilResend } from "./sign_in";
 
@@ -16,15 +16,14 @@ let countdown: ReturnType<typeof setTimeout> | undefined;
 function renderChip(): Html {
   const attributes = html`id="auth-toggle" type="button" aria-expanded="${String(isPopoverOpen("auth-menu"))}"`;
   if (isLoggedIn()) {
-    const { phone, email } = account.session;
     return html`<button class="badge badge-button auth-chip" ${attributes} aria-label="${translate("auth.accountAria")}">
       <i class="badge-dot badge-dot-ink"></i>
-      <span class="badge-text">${maskedPhone(phone) || email || translate("auth.title")}</span>
+      <span class="badge-text">${accountButtonLabel()}</span>
     </button>`;
   }
   return html`<button class="btn-ghost auth-sign-in" ${attributes}
     aria-label="${translate(hasOnlyOwnKeys() ? "agent.settings" : "auth.loginAria")}">
-    ${translate(hasOnlyOwnKeys() ? "agent.settings" : "auth.signIn")}
+    ${accountButtonLabel()}
   </button>`;
 }
 

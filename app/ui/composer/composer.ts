@@ -1,4 +1,5 @@
 // The text box in which a task, or a reply to the shown task, is written.
+import { accountButtonLabel } from "../account/button_label";
 import { find, on, onSubmit } from "../dom/events";
 import { classes, html, type Html, NOTHING } from "../dom/html";
 import { BUSY_DOT, icon } from "../dom/icons";
@@ -80,7 +81,7 @@ function renderBrowserHint(task: Task | undefined): Html {
 function renderHints(task: Task | undefined): Html {
   const needsKey = !isModelReady() && !isBlockedByBrowser();
   return html`${lacksBrowser() && html`<p class="composer__hint">${renderBrowserHint(task)}</p>`}
-    ${needsKey && html`<p class="composer__hint">${translate("task.addKeyHint")}</p>`}`;
+    ${needsKey && html`<p class="composer__hint">${translate("task.addKeyHint", { button: accountButtonLabel() })}</p>`}`;
 }
 
 function renderDictationStatus(): Html {

@@ -1,4 +1,5 @@
 // Turns a failed model call into advice that the user can act on.
+import { accountButtonLabel } from "../account/button_label";
 import { type ApiError, parseApiError } from "./api_error_parser";
 import { joinParts } from "./format";
 import { translate } from "./language";
@@ -98,7 +99,7 @@ export function apiErrorNotice(line: string): Notice {
   const provider = providerDisplayName(error.provider);
   return {
     title: translate(`task.apiError${cause}Title`),
-    message: translate(messageKey(cause, providerSlug(error.provider)), { provider }),
+    message: translate(messageKey(cause, providerSlug(error.provider)), { provider, button: accountButtonLabel() }),
     meta: joinParts([
       translate("task.errorCode", { code }),
       error.status !== undefined && `HTTP ${error.status}`,

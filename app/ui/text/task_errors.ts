@@ -1,4 +1,5 @@
 // Words the errors that the native side reports as codes.
+import { accountButtonLabel } from "../account/button_label";
 import { errorText } from "../native/bridge";
 import { object, parseJson, recordOf, text } from "../native/readers";
 import { translate } from "./language";
@@ -49,7 +50,7 @@ export function preflightErrorNotice(error: unknown): Notice | undefined {
   if (!code?.startsWith("preflight_")) return undefined;
   return {
     title: translate("task.preflightFailedTitle"),
-    message: translate(PREFLIGHT_TEXT_KEYS[code] ?? "task.preflightUnknown"),
+    message: translate(PREFLIGHT_TEXT_KEYS[code] ?? "task.preflightUnknown", { button: accountButtonLabel() }),
     meta: translate("task.errorCode", { code }),
     fingerprint: `${code}:${detail}`,
   };

@@ -78,7 +78,8 @@ std::vector<std::string> ConfigKey::members() const {
 }
 
 std::string ConfigKey::checked_value(std::string_view value) const {
-  if (is_blank(value)) throw Error("config value cannot be empty; use `vemra config unset {}` to clear it", name_);
+  if (is_blank(value))
+    throw Error("config value cannot be empty; to clear {}, remove it from {}", name_, config_path());
   return check_(trim(value));
 }
 

@@ -1,7 +1,10 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
+import { accountButtonLabel } from "../../../app/ui/account/button_label";
 import { accountErrorKey } from "../../../app/ui/account/errors";
+import { account, SIGNED_OUT } from "../../../app/ui/account/session";
 import { feishuErrorText } from "../../../app/ui/feishu/errors";
+import { setModels } from "../../../app/ui/models/selection";
 import { apiErrorNotice } from "../../../app/ui/text/api_errors";
 import { setLanguage, translate } from "../../../app/ui/text/language";
 import type { TextKey } from "../../../app/ui/text/table";
@@ -59,8 +62,30 @@ test("a model failure gets the advice for its cause and its credential", () => {
   ];
   for (const [report, advice, provider, meta] of cases) {
     const notice = apiErrorNotice(report);
-    assert.deepEqual([notice.message, notice.meta], [translate(advice, { provider }), `error code: ${meta}`], report);
+    const message = translate(advice, { provider, button: accountButtonLabel() });
+    assert.deepEqual([notice.message, notice.meta], [message, `error code: ${meta}`], report);
   }
+});
+
+test("advice on a model's key names the button at the top right as it reads, in both languages", () => {
+  setModels([{ provider: "openai", model_id: "gpt", has_key: true }]);
+  const signedIn = { logged_in: true, phone: "13800138000", email: "" };
+  const cases: [session: typeof SIGNED_OUT, language: "en" | "zh", advice: string][] = [
+    [SIGNED_OUT, "en", "update it under “model settings” at the top right"],
+    [SIGNED_OUT, "zh", "请在右上角的“模型设置”中更新 API Key"],
+    [signedIn, "en", "update it under “138****8000” at the top right"],
+    [signedIn, "zh", "请在右上角的“138****8000”中更新 API Key"],
+  ];
+  for (const [session, language, advice] of cases) {
+    account.session = session;
+    setLanguage(language);
+    assert.ok(apiErrorNotice("openai API error | status=401").message.includes(advice), advice);
+    const button = advice.match(/“.*”/)?.[0] ?? "";
+    assert.ok(preflightErrorNotice("preflight_model_config")?.message.includes(button), advice);
+  }
+  account.session = SIGNED_OUT;
+  setLanguage("en");
+  setModels([]);
 });
 
 test("a coded error is recognised as an object, as JSON and as text, and nothing else is", () => {

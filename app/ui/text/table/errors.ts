@@ -2,8 +2,8 @@ export const ERROR_TEXTS = {
   "task.preflightFailedTitle": ["task cannot start yet", "任务暂时无法开始"],
   "task.errorCode": ["error code: {code}", "错误码：{code}"],
   "task.preflightModelConfig": [
-    "the selected model is not ready. configure its api key or account connection in the account menu, then try again.",
-    "当前模型尚未完成配置。请在右上角账号菜单中添加 API Key 或完成账号连接，然后重试。",
+    "the selected model is not ready. configure its api key or account connection under “{button}” at the top right, then try again.",
+    "当前模型尚未完成配置。请在右上角的“{button}”中添加 API Key 或完成账号连接，然后重试。",
   ],
   "task.preflightAuth": [
     "your vemra account is signed out. sign in, then send the task again.",
@@ -44,12 +44,12 @@ export const ERROR_TEXTS = {
 
   "task.apiErrorAuthTitle": ["model authentication failed", "模型认证失败"],
   "task.apiErrorAuth": [
-    "{provider} rejected the current API key. update it in the account menu at the top right, then send the task again.",
-    "{provider} 拒绝了当前 API Key。请在右上角账号菜单中更新 API Key，然后重新发送任务。",
+    "{provider} rejected the current API key. update it under “{button}” at the top right, then send the task again.",
+    "{provider} 拒绝了当前 API Key。请在右上角的“{button}”中更新 API Key，然后重新发送任务。",
   ],
   "task.apiErrorAuthOwnKey": [
-    "{provider} rejected the API key you provided. update it in the account menu at the top right.",
-    "{provider} 拒绝了您提供的 API Key。请在右上角账号菜单中更新 API Key。",
+    "{provider} rejected the API key you provided. update it under “{button}” at the top right.",
+    "{provider} 拒绝了您提供的 API Key。请在右上角的“{button}”中更新 API Key。",
   ],
   "task.apiErrorBalanceTitle": ["model balance is insufficient", "模型余额不足"],
   "task.apiErrorBalance": [
@@ -80,8 +80,8 @@ export const ERROR_TEXTS = {
   ],
   "task.apiErrorModelNotActivatedTitle": ["selected model is not enabled", "所选模型尚未开通"],
   "task.apiErrorModelNotActivated": [
-    "the selected model is not enabled for the current {provider} account. this task has stopped and will not retry automatically. enable the model in the provider console, or switch to an enabled model and send the task again.",
-    "当前 {provider} 账号尚未开通所选模型。本次任务已停止，不会自动重试。请先在模型服务商控制台开通该模型，或在右上角账号菜单切换到已开通的模型后重新发送。",
+    "the selected model is not enabled for the current {provider} account. this task has stopped and will not retry automatically. enable the model in the provider console, or switch to an enabled model under “{button}” at the top right and send the task again.",
+    "当前 {provider} 账号尚未开通所选模型。本次任务已停止，不会自动重试。请先在模型服务商控制台开通该模型，或在右上角的“{button}”中切换到已开通的模型后重新发送。",
   ],
   "task.apiErrorModelNotActivatedOwnKey": [
     "the account for your {provider} API key does not have the selected model enabled. this task has stopped and will not retry automatically. enable the model in the provider console, or use an enabled model or API key and send the task again.",

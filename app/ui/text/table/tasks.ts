@@ -64,7 +64,10 @@ export const TASK_TEXTS = {
   "task.replySend": ["send", "发送"],
   "task.hero": ["what should vemra research?", "想让 vemra 研究什么？"],
   "task.lede": ["find evidence-backed answers across social platforms.", "从社交平台的信息中，找到有依据的答案。"],
-  "task.addKeyHint": ["set up a model in the menu at the top right to start.", "请先在右上角菜单中完成模型设置。"],
+  "task.addKeyHint": [
+    "set up a model under “{button}” at the top right to start.",
+    "请先在右上角的“{button}”中设置模型。",
+  ],
   "task.agentPlaceholder": ["tell vemra what you want researched…", "告诉 vemra 你想研究什么…"],
   "task.today": ["today", "今天"],
   "task.yesterday": ["yesterday", "昨天"],
