@@ -15,14 +15,17 @@ function tab(label: string, selected: boolean, name: string, action: () => void,
 export async function showHome(main: HTMLElement): Promise<void> {
   const labels = ["For you", "Following"].filter((label) => label !== session.missing_tab);
   const tabs = element('<div role="tablist"></div>');
-  const feed = element("<div></div>");
+  let feed = element("<div></div>");
   main.append(tabs, feed);
   let current = "";
   const select = async (label: string) => {
     if (label === current) return;
     current = label;
     tabs.replaceChildren(...labels.map((other) => tab(other, other === label, `tab:${other}`, () => select(other))));
-    feed.replaceChildren();
+    // A fresh list, so that a page that the old tab still loads lands nowhere.
+    const fresh = element("<div></div>");
+    feed.replaceWith(fresh);
+    feed = fresh;
     await pause(120);
     await showList(feed, { kind: "home", tab: label }, (post) => article(post));
   };
@@ -78,14 +81,16 @@ export async function showSearch(main: HTMLElement): Promise<void> {
   if (session.banner_over) coverCard(session.banner_over);
 }
 
-/** A banner that passes over one card's timestamp while the list stays where it is. */
+const BANNER_MS = 300;
+
+/** A banner that passes over one card's timestamp each time the list is shown. */
 function coverCard(id: string): void {
   const stamp = document.querySelector(`a[href$="/status/${id}"]`);
   if (!stamp) return;
   const { top } = stamp.getBoundingClientRect();
   const banner = element(`<div class="banner" style="top:${top - 60}px">New posts are available</div>`);
   document.body.append(banner);
-  addEventListener("scroll", () => banner.remove(), { once: true });
+  setTimeout(() => banner.remove(), BANNER_MS);
 }
 
 export async function showProfile(main: HTMLElement, username: string, page = ""): Promise<void> {
@@ -133,7 +138,9 @@ export async function showNotifications(main: HTMLElement): Promise<void> {
   const tabs = element('<div role="tablist"></div>');
   const rows = element("<div></div>");
   main.append(tabs, rows);
+  let shown = "";
   const select = async (label: string) => {
+    shown = label;
     tabs.replaceChildren(
       ...["All", "Mentions"].map((other) =>
         tab(other, other === label, `notifications-tab:${other}`, () => select(other)),
@@ -142,6 +149,8 @@ export async function showNotifications(main: HTMLElement): Promise<void> {
     rows.replaceChildren();
     await pause(60);
     const { items } = await api("list", { kind: "notifications" });
+    // A tab chosen meanwhile draws its own rows.
+    if (shown !== label) return;
     for (const row of items) {
       if (label === "Mentions" && row.kind !== "mention" && row.kind !== "reply") continue;
       rows.append(row.post ? article(row.post, row.kind === "reply" ? session.viewer : "") : notificationRow(row));

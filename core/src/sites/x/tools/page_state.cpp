@@ -21,8 +21,33 @@ Tool page_state_tool(const SharedPage& page) {
   });
 }
 
+namespace {
+
+struct ToolRow {
+  std::string_view name;
+  ToolBody* body;
+};
+
+constexpr ToolRow TOOLS[] = {
+    {"home", home_tool},           {"notifications", notifications_tool},
+    {"followers", followers_tool}, {"search", search_tool},
+    {"profile", profile_tool},     {"get_posts", get_posts_tool},
+    {"hover", hover_tool},
+};
+
+}  // namespace
+
 Tools x_tools(const SharedPage& page) {
-  return {page_state_tool(page), wait_for_x_login_tool(page)};
+  Tools tools;
+  for (const ToolRow& row : TOOLS) {
+    tools.push_back(make_tool(embedded::X_TOOLS.at(fmt::format("{}.json", row.name)),
+                              [body = row.body, page](const Json& input, const ToolContext& context) {
+                                return json_result(body(page, input, context));
+                              }));
+  }
+  tools.push_back(page_state_tool(page));
+  tools.push_back(wait_for_x_login_tool(page));
+  return tools;
 }
 
 }  // namespace vemra::x

@@ -1,0 +1,189 @@
+// The site's read tools, against the fixture site in a real browser.
+#include "sites/x/tools/tools.h"
+
+#include "agent/tool/context.h"
+#include "site_fixture.h"
+
+namespace vemra::test {
+namespace {
+
+const std::string FIRST_POST = "1800000000000000001";
+const std::string SECOND_POST = "1800000000000000002";
+
+class XTools : public XTab {
+ protected:
+  Json call_tool(std::string_view name, const Json& input) {
+    const Tools tools = x::x_tools(tab.page());
+    return parse_json(find_tool(tools, name)->call(input, context).flat_text());
+  }
+
+  std::vector<std::string> clicks() {
+    std::vector<std::string> clicks;
+    for (const XInput& input : site.input()) {
+      EXPECT_TRUE(input.trusted) << input.target;
+      if (input.type == "click") clicks.push_back(input.target);
+    }
+    return clicks;
+  }
+
+  // Clicks arrive a moment after the fact.
+  std::vector<std::string> clicks_once(size_t count) {
+    (void)eventually([&] { return clicks().size() >= count; }, 5s);
+    return clicks();
+  }
+
+  size_t documents_loaded(std::string_view path) { return std::ranges::count(site.loaded_pages(), std::string(path)); }
+
+  ToolContext context{"run", home() / "run"};
+};
+
+TEST_F(XTools, SearchOpensPostsByTrustedClicksAndRestoresTheList) {
+  const Json answer =
+      call_tool("search", {{"query", "brew"}, {"filter", "live "}, {"num", 10}, {"deep", 3}, {"num_comments", 5}});
+  ASSERT_TRUE(is_true_at(answer, "ok")) << answer["deep_status"];
+  EXPECT_EQ(answer["filter"], "latest");
+  EXPECT_EQ(answer["count"], 10);
+  EXPECT_EQ(answer["deep_status"], Json({{"ok", true}, {"requested", 3}, {"attempted", 3}, {"completed", 3}}));
+  const Json& first = answer["deep_posts"][0];
+  EXPECT_EQ(first["entity"]["id"], FIRST_POST);
+  EXPECT_EQ(first["comments"].size(), 5u);
+  EXPECT_EQ(first["close"]["strategy"], "history_back");
+  EXPECT_EQ(site.loaded_pages(), std::vector<std::string>{"/search"});
+  EXPECT_EQ(clicks_once(3),
+            (std::vector<std::string>{"time:" + FIRST_POST, "time:" + SECOND_POST, "time:1800000000000000003"}));
+}
+
+TEST_F(XTools, ADeepReadFindsACoveredCardFromTheTopAndStopsWhereItCannotReturn) {
+  site.set({.banner_over = SECOND_POST});
+  const Json covered = call_tool("search", {{"query", "brew"}, {"filter", "latest"}, {"deep", 2}, {"num_comments", 0}});
+  EXPECT_EQ(covered["deep_status"]["completed"], 2) << covered["deep_posts"];
+
+  site.set({.card_opens = {{FIRST_POST, SECOND_POST}}});
+  const Json wrong = call_tool("search", {{"query", "brew"}, {"filter", "latest"}, {"deep", 1}, {"num_comments", 0}});
+  EXPECT_EQ(wrong["deep_posts"][0]["reason"], "wrong_post");
+  EXPECT_FALSE(wrong["deep_posts"][0].contains("entity"));
+
+  site.set({.back_lands_elsewhere = true});
+  const Json lost = call_tool(
+      "search", {{"query", "brew"}, {"filter", "latest"}, {"deep", 3}, {"num_comments", 0}, {"wait_seconds", 2}});
+  ASSERT_EQ(lost["deep_posts"].size(), 1u) << lost["deep_posts"];
+  EXPECT_EQ(lost["deep_posts"][0]["reason"], "originating_list_not_restored");
+  EXPECT_FALSE(is_true_at(lost, "ok"));
+}
+
+TEST_F(XTools, RefusesBadInputBeforeTheTabIsTouched) {
+  const struct {
+    std::string tool;
+    Json input;
+    std::string error;
+  } cases[] = {
+      {"get_posts", {{"posts", {"1234"}}}, "invalid X post URL or numeric id: 1234"},
+      {"get_posts",
+       {{"posts", {"https://x.com/coffee_lab/status/1800000000000000001/photo/1"}}},
+       "invalid X post URL: https://x.com/coffee_lab/status/1800000000000000001/photo/1"},
+      {"search", {{"query", std::string(513, 'q')}}, "query must contain at most 512 characters"},
+      {"profile", {{"profile", "https://x.com/home"}}, "invalid X username or profile URL: https://x.com/home"},
+      {"notifications", {{"tab", "likes"}}, "tab must be all or mentions"},
+  };
+  for (const auto& [tool, input, error] : cases) {
+    const Tools tools = x::x_tools(tab.page());
+    EXPECT_THAT([&] { find_tool(tools, tool)->call(input, context); },
+                testing::ThrowsMessage<std::exception>(testing::HasSubstr(error)))
+        << tool;
+  }
+  const Json people = call_tool("search", {{"query", "brew"}, {"filter", "users"}, {"deep", 1}});
+  EXPECT_EQ(people["reason"], "deep_read_unsupported_filter");
+  EXPECT_TRUE(site.loaded_pages().empty());
+}
+
+TEST_F(XTools, GetPostsStopsAtARateLimitAndNeverAsksForTheRest) {
+  site.set({.rate_limit_after_posts = 1});
+  const Json answer =
+      call_tool("get_posts", {{"posts", {FIRST_POST, SECOND_POST, " 1800000000000000003 "}}, {"num_comments", 3}});
+  EXPECT_EQ(answer["count"], 3);
+  EXPECT_EQ(answer["stopped_on_gate"], "rate_limited");
+  EXPECT_EQ(answer["posts"][0]["comments"].size(), 3u);
+  EXPECT_EQ(answer["posts"][1]["reason"], "rate_limited");
+  EXPECT_EQ(answer["posts"][2], Json({{"ok", false},
+                                      {"status", "unprocessed_after_gate"},
+                                      {"reason", "rate_limited"},
+                                      {"input", " 1800000000000000003 "}}));
+  EXPECT_EQ(site.requested_posts(), (std::vector<std::string>{FIRST_POST, SECOND_POST}));
+}
+
+TEST_F(XTools, HomeSwitchesTabsByOneTrustedClick) {
+  const Json following = call_tool("home", {{"tab", "following"}, {"num", 5}});
+  EXPECT_TRUE(is_true_at(following, "ok")) << following;
+  EXPECT_EQ(following["tab"], "Following");
+  for (const Json& post : following["results"]) EXPECT_NE(post["author"]["username"], "slow_pour");
+  const Json for_you = call_tool("home", {{"num", 3}});
+  EXPECT_EQ(for_you["tab"], "For you");
+  EXPECT_EQ(clicks_once(1), std::vector<std::string>{"tab:Following"});
+
+  site.set({.missing_tab = "Following"});
+  EXPECT_EQ(call_tool("home", {{"tab", "Following"}})["reason"], "tab_not_found");
+}
+
+TEST_F(XTools, NotificationsAndFollowersAreReachedByTheirLinks) {
+  visit("/home", "article");
+  const Json mentions = call_tool("notifications", {{"tab", "Mentions"}});
+  EXPECT_TRUE(is_true_at(mentions, "ok")) << mentions;
+  EXPECT_EQ(mentions["count"], 2);
+  const Json followers = call_tool("followers", {{"num", 5}});
+  EXPECT_TRUE(is_true_at(followers, "ok")) << followers;
+  EXPECT_EQ(followers["count"], 5);
+  EXPECT_EQ(followers["results"][0]["username"], "slow_pour");
+  EXPECT_EQ(clicks_once(5), (std::vector<std::string>{"nav:notifications", "notifications-tab:Mentions", "nav:profile",
+                                                      "followers-link", "followers-tab:followers"}));
+  EXPECT_EQ(site.loaded_pages(), std::vector<std::string>{"/home"});
+}
+
+TEST_F(XTools, NotificationsAndFollowersOpenTheirAddressOnceWhenTheLinkIsCovered) {
+  site.set({.covered_notifications_link = true, .obscured_followers_link = true});
+  visit("/home", "article");
+  EXPECT_TRUE(is_true_at(call_tool("notifications", Json::object()), "ok"));
+  EXPECT_EQ(documents_loaded("/notifications"), 1u);
+  Clock::set_speed(10);
+  const Json followers = call_tool("followers", Json::object());
+  Clock::set_speed(1);
+  EXPECT_TRUE(is_true_at(followers, "ok")) << followers;
+  EXPECT_EQ(documents_loaded("/vemra_reader/followers"), 1u);
+}
+
+TEST_F(XTools, ProfileReachesTheOwnBySidebarAndAnotherByAddressWithDeepReads) {
+  visit("/home", "article");
+  const Json own = call_tool("profile", {{"profile", "@Vemra_Reader"}, {"num", 3}});
+  EXPECT_EQ(own["profile"]["username"], "vemra_reader");
+  EXPECT_EQ(clicks_once(1), std::vector<std::string>{"nav:profile"});
+
+  const Json other = call_tool("profile", {{"profile", "https://twitter.com/coffee_lab"}, {"deep", 2}, {"num", 4}});
+  EXPECT_TRUE(is_true_at(other, "ok")) << other["deep_status"];
+  EXPECT_EQ(other["count"], 4);
+  EXPECT_EQ(other["deep_status"]["completed"], 2);
+  EXPECT_EQ(documents_loaded("/coffee_lab"), 1u);
+}
+
+TEST_F(XTools, HoverReadsACardByThePointerAndSeesItClose) {
+  visit("/home", "article");
+  const Json card = call_tool("hover", {{"profile", "@Bean_Journal"}});
+  EXPECT_TRUE(is_true_at(card, "ok")) << card;
+  EXPECT_EQ(card["followers_count"], 3100);
+  EXPECT_EQ(card["dismissed"], true);
+  EXPECT_TRUE(clicks().empty());
+
+  site.set({.hover_card_opens_twice = true});
+  visit("/home", "article");
+  EXPECT_EQ(call_tool("hover", {{"profile", "bean_journal"}})["reason"], "ambiguous_hover_card");
+}
+
+TEST_F(XTools, ARedesignGivesNoEmptySuccess) {
+  site.set({.renamed_test_ids = true});
+  Clock::set_speed(20);
+  EXPECT_EQ(call_tool("search", {{"query", "brew"}, {"wait_seconds", 10}})["reason"], "unhydrated");
+  EXPECT_FALSE(is_true_at(call_tool("home", {{"wait_seconds", 10}}), "ok"));
+  EXPECT_FALSE(is_true_at(call_tool("get_posts", {{"posts", {FIRST_POST}}, {"wait_seconds", 10}}), "ok"));
+  Clock::set_speed(1);
+}
+
+}  // namespace
+}  // namespace vemra::test
