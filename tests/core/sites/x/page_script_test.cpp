@@ -82,6 +82,15 @@ TEST_F(XPageScript, CollectsLatestSearchResultsAsTheyLoadWithTheirMedia) {
     return text_at(call("postCardTarget", {{"id", text_at(fifth, "id")}}), "status") != "";
   }));
   EXPECT_TRUE(is_ok(call("searchState", {{"query", "BREW"}, {"filter", "latest"}})));
+
+  // Archived by address: the picture as it is, the video by its poster alone, since its blob is nobody's file.
+  const Json record = context.notes().recorded_note("x:" + FIRST_POST);
+  EXPECT_EQ(record["author"]["handle"], "coffee_lab") << record;
+  EXPECT_EQ(record["stats"], Json({{"likes", 1100}, {"comments", 20}, {"shares", 3}}));
+  EXPECT_EQ(record["media"][0]["src"], first["media"][0]["url"]);
+  const Json archived_video = context.notes().recorded_note("x:" + text_at(fifth, "id"))["media"][1];
+  EXPECT_EQ(archived_video["poster"], video["poster_url"]) << archived_video;
+  EXPECT_FALSE(archived_video.contains("src")) << archived_video;
   EXPECT_EQ(text_at(call("searchState", {{"query", "brew"}, {"filter", "top"}}), "status"), "filter_mismatch");
 }
 
@@ -102,6 +111,7 @@ TEST_F(XPageScript, ReadsOnlyTheRepliesThatThePageLabels) {
   }
   EXPECT_EQ(ids_of(all), labelled);
   for (const Json& reply : all) EXPECT_TRUE(is_true_at(reply, "is_reply")) << reply;
+  EXPECT_EQ(context.notes().recorded_note("x:" + FIRST_POST)["comments"].size(), labelled.size());
 }
 
 TEST_F(XPageScript, ReadsPeopleListsAndMediaTabs) {

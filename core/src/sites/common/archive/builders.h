@@ -31,6 +31,10 @@ RecordBuilder video_detail_record;
 VideoFinder platform_card_video;
 VideoFinder platform_detail_video;
 
+// X's posts, in every list and on their own page.
+RecordBuilder x_card_record;
+RecordBuilder x_detail_record;
+
 RecordBuilder instagram_card_record;
 RecordBuilder instagram_detail_record;
 VideoFinder instagram_detail_videos;

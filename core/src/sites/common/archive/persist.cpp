@@ -34,6 +34,10 @@ std::string_view linkedin_post_id(std::string_view path) {
   return slug_end.substr(0, slug_end.find_first_not_of("0123456789"));
 }
 
+std::string_view x_post_id(std::string_view path) {
+  return segment_after(path, "/status/").value_or("");
+}
+
 std::string_view instagram_post_id(std::string_view path) {
   return segment_after(path, path.find("/reel/") < path.find("/p/") ? "/reel/" : "/p/").value_or("");
 }
@@ -48,6 +52,7 @@ constexpr struct CommentedSite {
     {"tiktok", "TikTok", tiktok_post_id},
     {"linkedin", "LinkedIn", linkedin_post_id},
     {"instagram", "Instagram", instagram_post_id},
+    {"x", "X", x_post_id},
 };
 
 // Media that a site's records fetch in the background once they are archived.

@@ -37,6 +37,8 @@ const PostSource* find_source(std::string_view site, std::string_view tool) {
       {{"linkedin"}, {"postDetail"}, std::nullopt, "", linkedin_detail_record},
       {{"instagram"}, {"searchResults", "profilePosts"}, "", "", instagram_card_record, platform_card_video},
       {{"instagram"}, {"postDetail"}, std::nullopt, "", instagram_detail_record, instagram_detail_videos},
+      {{"x"}, {"searchResults", "feedPosts", "profilePosts", "notificationItems"}, "", "", x_card_record},
+      {{"x"}, {"postDetail"}, std::nullopt, "", x_detail_record},
       {.sites = {"github"}, .record = github_repository_record, .search = github_repositories},
   };
   for (const PostSource& source : SOURCES) {
