@@ -3,6 +3,8 @@
 
 #include "agent/tool/context.h"
 #include "site_fixture.h"
+#include "sites/registry.h"
+#include "util/files.h"
 
 namespace vemra::test {
 namespace {
@@ -183,6 +185,27 @@ TEST_F(XTools, ARedesignGivesNoEmptySuccess) {
   EXPECT_FALSE(is_true_at(call_tool("home", {{"wait_seconds", 10}}), "ok"));
   EXPECT_FALSE(is_true_at(call_tool("get_posts", {{"posts", {FIRST_POST}}, {"wait_seconds", 10}}), "ok"));
   Clock::set_speed(1);
+}
+
+}  // namespace
+}  // namespace vemra::test
+
+namespace vemra::test {
+namespace {
+
+TEST_F(XTools, CommandsLeaveRunRecordsAndOnlyGetPostsCarriesItsRun) {
+  const NativeSiteAdapter site_row = *find_native_site_adapter("x");
+  EXPECT_EQ(site_row.commands.size(), 8u);
+  const auto command = [&](std::string_view name) {
+    return *std::ranges::find(site_row.commands, name, &SiteCommand::name);
+  };
+  const Json posts = command("get-posts").handler(tab.page(), {{"posts", {FIRST_POST}}, {"num_comments", 0}}, {});
+  EXPECT_TRUE(is_directory(Path(text_at(posts, "run_dir")))) << posts;
+  EXPECT_TRUE(posts["data"].contains("run")) << posts["data"];
+  const Json state = command("page_state").handler(tab.page(), Json::object(), {});
+  EXPECT_TRUE(is_directory(Path(text_at(state, "run_dir"))));
+  EXPECT_FALSE(state["data"].contains("run"));
+  EXPECT_EQ(site_row.alt_tools(tab.page(), nullptr).size(), 1u);
 }
 
 }  // namespace
