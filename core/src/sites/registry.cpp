@@ -6,6 +6,7 @@
 #include "sites/github/adapter.h"
 #include "sites/linkedin/adapter.h"
 #include "sites/podcast/adapter.h"
+#include "sites/tiktok/adapter.h"
 #include "sites/weixin/adapter.h"
 #include "sites/x/adapter.h"
 #include "sites/xhs/adapter.h"
@@ -23,7 +24,7 @@ std::vector<NativeSiteAdapter> native_site_adapters() {
   return {
       xhs::native_adapter(),
       {"dy", with_domain("Douyin", hosts::DOUYIN)},
-      {"tiktok", with_domain("TikTok", hosts::TIKTOK)},
+      tiktok::native_adapter(),
       {"instagram", with_domain("Instagram", hosts::INSTAGRAM)},
       linkedin::native_adapter(),
       x::native_adapter(),

@@ -6,7 +6,7 @@
 namespace vemra {
 
 std::optional<MediaProcessor> call_media(const ToolContext& context, const SharedBackend& vision, MediaWanted wanted) {
-  if (!wanted.download && !wanted.transcribe) return std::nullopt;
+  if (!wanted.download && !wanted.transcribe && !wanted.ocr) return std::nullopt;
   return MediaProcessor::for_run_dir(call_directory(context),
                                      {.transcribe_enabled = wanted.transcribe, .vision_backend = vision});
 }

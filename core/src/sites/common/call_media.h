@@ -13,9 +13,11 @@ namespace vemra {
 struct MediaWanted {
   bool download = false;
   bool transcribe = false;
+  // Reading the text in pictures, which needs no other media.
+  bool ocr = false;
 };
 
-// Empty when neither is wanted. `vision` is the model that describes pictures, or null.
+// Empty when none is wanted. `vision` is the model that describes pictures, or null.
 std::optional<MediaProcessor> call_media(const ToolContext& context, const SharedBackend& vision, MediaWanted wanted);
 
 // For a preview: gives each card in the array its cover's `ocr_text` or `ocr_error`. The covers are fetched with

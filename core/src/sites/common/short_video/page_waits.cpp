@@ -33,16 +33,6 @@ bool settles(const ShortVideoSite& site, const Json& state, const NamedState& na
   return false;
 }
 
-// No page script runs on the browser's own error page, so its state is read from the page itself.
-bool shows_loaded_error_page(const SitePage& page, std::string_view url) {
-  if (!url.starts_with("chrome-error://")) return false;
-  try {
-    return text_at(page.page().page_info(), "readyState") == "complete";
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
 [[noreturn]] void fail_closed(std::string_view context) {
   if (context.empty()) throw;
   throw Error::wrap(std::string(context));
@@ -70,6 +60,15 @@ bool SignInGrace::expired(bool login_required) {
   }
   if (!since_) since_ = Clock::now();
   return Clock::now() - *since_ >= SIGN_IN_GRACE;
+}
+
+bool shows_loaded_error_page(const SitePage& page, std::string_view url) {
+  if (!url.starts_with("chrome-error://")) return false;
+  try {
+    return text_at(page.page().page_info(), "readyState") == "complete";
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 std::string failure_message(const std::exception& failure) {

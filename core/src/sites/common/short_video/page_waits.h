@@ -44,6 +44,10 @@ Json wait_for_named_state(const SitePage& page, const ShortVideoSite& site, cons
 // "detect_state_failed", error, url}.
 Json wait_until_interactive(const SitePage& page, const ShortVideoSite& site, double timeout_seconds);
 
+// Whether `url`, the tab's, is the browser's own error page and it has loaded. No page script runs there, so this is
+// read from the page itself.
+bool shows_loaded_error_page(const SitePage& page, std::string_view url);
+
 // The outermost message of a failure, without its causes.
 std::string failure_message(const std::exception& failure);
 
