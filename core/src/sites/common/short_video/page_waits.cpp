@@ -22,12 +22,14 @@ bool identity_matches(const ShortVideoSite& site, const Json& state, const Named
 }
 
 // Whether a committed page on the site settles the wait.
+// A sign-in window comes first, even over a page that shows what was asked for: the window may still go, and the
+// caller refuses a state that has one.
 bool settles(const ShortVideoSite& site, const Json& state, const NamedState& named, SignInGrace& grace) {
+  if (is_true_at(state, "login_required")) return grace.expired(true);
   if (is_ok(state) && identity_matches(site, state, named)) return true;
   if (is_true_at(state, "unavailable") &&
       (!site.unavailable_once_loaded || text_at(state, "ready_state") == "complete"))
     return true;
-  if (is_true_at(state, "login_required")) return grace.expired(true);
   if (site.is_terminal(state)) return true;
   grace.expired(false);
   return false;

@@ -31,8 +31,9 @@ struct NamedState {
   std::string_view expected;
 };
 
-// Reads the named state every 400 ms, from once the navigation has committed on the site, until it is `ok` for the
-// expected identity, the page is unavailable, a sign-in gate has stayed three seconds or the state is terminal. Within
+// Reads the named state every 400 ms, from once the navigation has committed on the site, until a sign-in gate has
+// stayed three seconds, or, with none, it is `ok` for the expected identity, the page is unavailable or the state is
+// terminal. A gate is waited out even over a page that shows the identity, since the caller refuses it. Within
 // `timeout_seconds` (0.5 to 330); then it gives {ok: false, reason: "navigation_timeout", expected_identity,
 // observed_url, observed_state}. A state that cannot be read counts as {ok: false, reason:
 // "page_transition_in_progress", error}.

@@ -5,10 +5,16 @@
 
 namespace vemra {
 
-bool UniqueRecords::add(Json record, const std::string& key) {
-  if (key.empty() || !keys_.insert(key).second) return false;
-  records_.push_back(std::move(record));
-  return true;
+bool UniqueRecords::add(Json record, const std::string& key,
+                        const std::function<bool(const Json& kept, const Json& read)>& replaces) {
+  if (key.empty()) return false;
+  const auto [place, added] = places_.try_emplace(key, records_.size());
+  if (added) {
+    records_.push_back(std::move(record));
+  } else if (replaces && replaces(records_[place->second], record)) {
+    records_[place->second] = std::move(record);
+  }
+  return added;
 }
 
 Json::array_t UniqueRecords::take(size_t limit) && {
@@ -23,7 +29,7 @@ Json::array_t gather_in_rounds(const Rounds& rounds) {
     const size_t before = kept.size();
     for (Json& record : rounds.read()) {
       const std::string key = rounds.key(record);
-      kept.add(std::move(record), key);
+      kept.add(std::move(record), key, rounds.replaces);
     }
     if (kept.size() >= rounds.wanted) break;
     idle = kept.size() == before ? idle + 1 : 0;
@@ -45,6 +51,16 @@ std::string comment_key(const Json& comment) {
 }
 
 namespace {
+
+size_t tree_size(const Json& comments) {
+  size_t size = 0;
+  for (const Json& comment : comments) size += 1 + tree_size(member(comment, "replies"));
+  return size;
+}
+
+bool has_more_replies(const Json& kept, const Json& read) {
+  return tree_size(member(read, "replies")) > tree_size(member(kept, "replies"));
+}
 
 std::function<void()> advance_of(const SitePage& page, const ListRounds& list) {
   return [&] {
@@ -82,7 +98,8 @@ Json::array_t gather_comments(const SitePage& page, const ListRounds& list, std:
                                  return comments;
                                },
                            .key = comment_key,
-                           .advance = advance_of(page, list)});
+                           .advance = advance_of(page, list),
+                           .replaces = has_more_replies});
 }
 
 }  // namespace vemra

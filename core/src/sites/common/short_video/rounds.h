@@ -4,7 +4,7 @@
 
 #include <functional>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "async/clock.h"
 #include "sites/common/page/site_page.h"
@@ -15,15 +15,17 @@ namespace vemra {
 // Records kept once each by a key, in the order first seen.
 class UniqueRecords {
  public:
-  // Whether it was kept: an empty key or one seen before keeps nothing.
-  bool add(Json record, const std::string& key);
+  // Whether it was kept: an empty key keeps nothing, and one seen before only replaces its record where `replaces`
+  // prefers the new reading, in the place of the first.
+  bool add(Json record, const std::string& key,
+           const std::function<bool(const Json& kept, const Json& read)>& replaces = {});
   size_t size() const { return records_.size(); }
   // The first `limit`.
   Json::array_t take(size_t limit) &&;
 
  private:
   Json::array_t records_;
-  std::unordered_set<std::string> keys_;
+  std::unordered_map<std::string, size_t> places_;
 };
 
 struct Rounds {
@@ -34,6 +36,8 @@ struct Rounds {
   std::function<std::string(const Json& record)> key;
   // Moves the list on after a round that did not reach `wanted`.
   std::function<void()> advance;
+  // Whether a later reading of a record replaces the one kept; null keeps the first.
+  std::function<bool(const Json& kept, const Json& read)> replaces;
   int idle_rounds = 4;
 };
 
@@ -60,7 +64,8 @@ struct ListRounds {
 // advance.
 Json::array_t gather_cards(const SitePage& page, const ListRounds& list, size_t wanted);
 
-// The top-level comments, with the replies that the page nests in them. An element that does not read fails with
+// The top-level comments, with the replies that the page nests in them. A comment read again with more replies, as
+// once its thread was unfolded, keeps its place and takes the new reading. An element that does not read fails with
 // `invalid_context`, as "TikTok comments returned an invalid entity". `scrollComments` and 650 ms is the usual
 // advance.
 Json::array_t gather_comments(const SitePage& page, const ListRounds& list, std::string_view invalid_context,

@@ -47,13 +47,14 @@ Json wait_for_search_transition(const SitePage& page, const PendingNavigation& n
     }
     if (shows_loaded_error_page(page, url)) return timed_out("navigation_failed", query, url, state);
     if (is_tiktok_url(url)) {
+      // A sign-in window over the results may still go: they are taken only once it has.
       if (is_true_at(state, "login_required")) {
         if (grace.expired(true)) return state;
-      } else if (state_terminal(state)) {
-        return state;
-      } else {
-        grace.expired(false);
+        sleep_for(POLL);
+        continue;
       }
+      if (state_terminal(state)) return state;
+      grace.expired(false);
     }
     if (tiktok_search_matches(url, query) && search_transition_ok(state, query)) return state;
     sleep_for(POLL);

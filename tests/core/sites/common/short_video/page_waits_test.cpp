@@ -127,6 +127,12 @@ TEST_F(ShortVideoPageWaits, EndsOnASignInGateOnlyOnceItHasStayedThreeSeconds) {
   EXPECT_EQ(returned["login_required"], true);
   EXPECT_GE(Clock::now() - first, 4500ms);
 
+  // Over a page that shows the video, a window that goes within three seconds ends nothing.
+  const Json video = {{"ok", true}, {"video_id", "2"}};
+  Json covered = video;
+  covered["login_required"] = true;
+  EXPECT_EQ(wait_after(Json::array(), Json::array({{0, covered}, {1500, video}}), "2")["login_required"], nullptr);
+
   const Instant start = Clock::now();
   const Json held = wait_after(Json::array(), Json::array({{0, gate}}), "9");
   EXPECT_EQ(held["login_required"], true);
@@ -184,11 +190,14 @@ TEST_F(ShortVideoPageWaits, GathersTopLevelCommentsOnceEachAcrossScrolls) {
   const auto comment = [](std::string id, std::string text, std::string author = "a") {
     return Json{{"comment_id", id}, {"author", author}, {"text", text}};
   };
+  // Read again once its thread has been unfolded, a comment keeps its place and takes its replies.
+  Json unfolded = comment("1", "one");
+  unfolded["replies"] = Json::array({comment("1.1", "a reply")});
   const Json batches =
       Json::array({Json::array({comment("1", "one"), comment("", "same"), comment("", "same"), comment("2", "")}),
-                   Json::array({comment("1", "one"), comment("3", "three")}), Json::array()});
+                   Json::array({unfolded, comment("3", "three")}), Json::array()});
   tab.page()->navigate(page_url("/video/1", Json::array(), batches));
-  constexpr RecordField FIELDS[] = {{"comment_id"}, {"author"}, {"text"}};
+  constexpr RecordField FIELDS[] = {{"comment_id"}, {"author"}, {"text"}, {"replies", RecordField::Kind::Records}};
   const RecordShape shape{"Comment", FIELDS};
   const ListRounds rounds{.list_callable = "comments",
                           .shape = &shape,
@@ -197,6 +206,9 @@ TEST_F(ShortVideoPageWaits, GathersTopLevelCommentsOnceEachAcrossScrolls) {
                           .pause = 50ms};
   const Json::array_t comments = gather_comments(page, rounds, "Clip comments returned an invalid entity", 10);
   ASSERT_EQ(comments.size(), 3u);
+  EXPECT_EQ(comments[0]["replies"],
+            Json::array({{{"comment_id", "1.1"}, {"author", "a"}, {"text", "a reply"}, {"replies", Json::array()}}}))
+      << Json(comments);
   EXPECT_EQ(comments[1]["text"], "same");
   EXPECT_EQ(comments[2]["comment_id"], "3");
   // Two rounds brought comments, then four brought none, each followed by a scroll.

@@ -1,0 +1,78 @@
+// What the pages of the site share: its server, markup and the record of input.
+
+export type Data = any;
+
+export const api = async (name: string, request: object = {}): Promise<Data> =>
+  (await fetch(`/api/${name}`, { method: "POST", body: JSON.stringify(request) })).json();
+
+export const sleep = (ms: number): Promise<void> => new Promise((resolve) => setTimeout(resolve, ms));
+
+export const escaped = (text: string): string =>
+  String(text).replace(/[&<>"]/g, (character) => `&#${character.charCodeAt(0)};`);
+
+export function element(markup: string): HTMLElement {
+  const template = document.createElement("template");
+  template.innerHTML = markup.trim();
+  return template.content.firstElementChild as HTMLElement;
+}
+
+/** Reports each click and scroll, and whether the browser made it. */
+export function recordInput(): void {
+  const report = (type: string, target: string, trusted: boolean) => api("input", { type, target, trusted });
+  addEventListener(
+    "click",
+    (event) => {
+      const control = (event.target as Element).closest<HTMLElement>("[data-control]")?.dataset.control ?? "";
+      report("click", control, event.isTrusted);
+    },
+    true,
+  );
+  let scrolled = 0;
+  addEventListener(
+    "scroll",
+    () => {
+      if (Date.now() - scrolled < 100) return;
+      scrolled = Date.now();
+      report("scroll", "", true);
+    },
+    true,
+  );
+}
+
+/** A control that acts on the browser's own clicks alone, as the site's guarded controls do. */
+export function onTrustedClick(control: HTMLElement, name: string, handler: () => unknown): HTMLElement {
+  control.dataset.control = name;
+  control.addEventListener("click", (event) => {
+    if (event.isTrusted) handler();
+  });
+  return control;
+}
+
+export function onAnyClick(control: HTMLElement, name: string, handler: () => unknown): HTMLElement {
+  control.dataset.control = name;
+  control.addEventListener("click", () => handler());
+  return control;
+}
+
+/** Calls `load` whenever `scroller` comes near its end, one load at a time. */
+export function whenNearEnd(scroller: HTMLElement | Window, load: () => Promise<boolean>): void {
+  let busy = false;
+  let done = false;
+  const check = async () => {
+    if (busy || done) return;
+    const element = scroller instanceof Window ? document.scrollingElement! : scroller;
+    if (element.scrollTop + element.clientHeight < element.scrollHeight - 1000) return;
+    busy = true;
+    done = !(await load());
+    busy = false;
+  };
+  scroller.addEventListener("scroll", check);
+}
+
+export function embed(id: string, data: Data): void {
+  const script = document.createElement("script");
+  script.id = id;
+  script.type = "application/json";
+  script.textContent = JSON.stringify(data);
+  document.head.append(script);
+}

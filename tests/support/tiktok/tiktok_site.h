@@ -1,0 +1,92 @@
+#pragma once
+
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/tls_server.h"
+
+namespace vemra::test {
+
+enum class VideoHost {
+  Serves,
+  // Answers only the page's own fetch, as a host that wants the site's session does.
+  PagesOnly,
+  RedirectsAway,
+  Playlist,
+  // Announces a length above the largest video that is fetched.
+  Oversized,
+};
+
+struct TikTokSwitches {
+  bool signed_in = true;
+  // Once so many documents were loaded, every page is the puzzle of a CAPTCHA.
+  std::optional<size_t> captcha_after_pages;
+  bool search_error = false;
+  bool redesigned_cards = false;
+  // The first load of each video page shows nothing of the video.
+  bool late_first_hydration = false;
+  std::set<std::string> removed_videos;
+  // How long a page waits before it shows its sign-in window, and how long it leaves it up (0: for good).
+  int modal_delay_ms = 0;
+  int modal_ms = 0;
+  VideoHost video_host = VideoHost::Serves;
+};
+
+// A click or a scroll that reached the page.
+struct TikTokInput {
+  std::string type;
+  // "comment-icon", "guide", "play", "replies" or "".
+  std::string target;
+  bool trusted = false;
+};
+
+// Plays www.tiktok.com with its short links, pictures on p16-sign.tiktokcdn.com and videos on v16-webapp.tiktokv.com.
+// Pages hydrate late, grids and comment panels load as they are scrolled, and the comment icon, its guide and the
+// player's play button take only trusted clicks. Creators have 12 videos each, about cats; each video has 45 comments,
+// every fourth with two replies behind "View 2 replies".
+class TikTokSite {
+ public:
+  // The page's own pause before it draws, and that of each answer of its server.
+  static constexpr int DELAY_MS = 60;
+
+  // Also sets the platform "tiktok" to instant.
+  explicit TikTokSite(TlsServer& server);
+
+  void set(TikTokSwitches switches);
+  void sign_in();
+
+  // Ids of the videos, in search order, and the creators' handles.
+  static std::vector<std::string> video_ids();
+  static std::string handle_of(std::string_view video_id);
+  // A short link that leads to the video.
+  static std::string short_link(std::string_view video_id);
+  // What every video file holds: a clip with speech.
+  std::string video_bytes();
+  std::string poster_bytes();
+
+  std::vector<std::string> loaded_pages() const;
+  std::vector<TikTokInput> input() const;
+  // The whole addresses of the media that were asked for.
+  std::vector<std::string> media_requests() const;
+
+ private:
+  void answer(const Request& request, Response& response);
+  void send_page(const Request& request, Response& response);
+  void send_video(const Request& request, Response& response);
+  Json answer_api(std::string_view name, const Json& request);
+
+  mutable std::mutex mutex_;
+  TikTokSwitches switches_;
+  std::string video_bytes_;
+  std::string poster_bytes_;
+  std::set<std::string> hydrated_videos_;
+  std::vector<std::string> loaded_pages_;
+  std::vector<TikTokInput> input_;
+  std::vector<std::string> media_requests_;
+  Hosting hosting_;
+};
+
+}  // namespace vemra::test
