@@ -22,16 +22,11 @@ std::string with_domain(std::string_view name, std::string_view domain) {
 
 std::vector<NativeSiteAdapter> native_site_adapters() {
   return {
-      xhs::native_adapter(),
-      {"dy", with_domain("Douyin", hosts::DOUYIN)},
-      tiktok::native_adapter(),
-      {"instagram", with_domain("Instagram", hosts::INSTAGRAM)},
-      linkedin::native_adapter(),
-      x::native_adapter(),
-      weixin::native_adapter(),
-      podcast::native_adapter(),
-      github::native_adapter(),
-      {"web", "Public Web browser research", "about:blank"},
+      xhs::native_adapter(),      {"dy", with_domain("Douyin", hosts::DOUYIN)},
+      tiktok::native_adapter(),   {"instagram", with_domain("Instagram", hosts::INSTAGRAM)},
+      linkedin::native_adapter(), x::native_adapter(),
+      weixin::native_adapter(),   podcast::native_adapter(),
+      github::native_adapter(),   {"web", "Public Web browser research", "about:blank"},
   };
 }
 
