@@ -57,7 +57,7 @@ const std::vector<SiteCommand>& table() {
        "Read TikTok video details and top comments by id or URL.",
        {{"video", "videos", "ID_OR_URL", "TikTok video id or URL. Repeat to read multiple videos.", List, true},
         num_comments("Top comments to collect per video. Defaults to 8; 0 skips comments."),
-        download_media("Download each video's poster and file into the run directory."),
+        download_media("Download the playable video and cover into the run directory."),
         ocr("Run local OCR on the video cover without requiring a video-file download."),
         transcribe_audio("Download each video and transcribe its audio through the cloud speech-recognition "
                          "service."),
