@@ -37,6 +37,8 @@ inline constexpr std::string_view WEIXIN_SEARCH = "weixin.sogou.com";
 inline constexpr std::string_view WEIXIN_ARTICLES = "mp.weixin.qq.com";
 inline const Domains WEIXIN_IMAGES = {"qpic.cn", "qlogo.cn"};
 
+inline constexpr std::string_view ARXIV = "arxiv.org";
+
 inline constexpr std::string_view X = "x.com";
 inline constexpr std::string_view X_FORMER = "twitter.com";
 

@@ -7,6 +7,7 @@
 #include "sites/linkedin/adapter.h"
 #include "sites/podcast/adapter.h"
 #include "sites/tiktok/adapter.h"
+#include "sites/web/web_tools.h"
 #include "sites/weixin/adapter.h"
 #include "sites/x/adapter.h"
 #include "sites/xhs/adapter.h"
@@ -26,7 +27,7 @@ std::vector<NativeSiteAdapter> native_site_adapters() {
       tiktok::native_adapter(),   {"instagram", with_domain("Instagram", hosts::INSTAGRAM)},
       linkedin::native_adapter(), x::native_adapter(),
       weixin::native_adapter(),   podcast::native_adapter(),
-      github::native_adapter(),   {"web", "Public Web browser research", "about:blank"},
+      github::native_adapter(),   web::native_adapter(),
   };
 }
 
