@@ -1,7 +1,7 @@
 // Opening a post from a grid, and reading the open post: its media, engagement, time and author.
 import { commentCount, commentRows } from "./comments";
 import { postMetric, type Metric } from "./metrics";
-import { pageState } from "./page_state";
+import { hasPostContent, pageState } from "./page_state";
 import { resultLinks, searchSurfaceActive } from "./search_surface";
 import {
   activePostDialog,
@@ -93,8 +93,10 @@ export function postOpenState(arg: Json = {}) {
   const ready = matches && Boolean(dialog) && postDetail().ok;
   const state = pageState();
   let status = "post_not_open";
+  // An overlay takes the post's address before it mounts: only a post that shows as a page of its own is one.
   if (identity && !matches) status = "wrong_post";
-  else if (matches && !dialog) status = "full_page_navigation";
+  else if (matches && !dialog)
+    status = hasPostContent() && !overlayArticle() ? "full_page_navigation" : "post_unhydrated";
   else if (matches && !ready) status = "post_unhydrated";
   else if (ready) status = "post_open";
   const loginRequired = isLoginRoute() || state.login_gate_present;

@@ -4,6 +4,7 @@
 
 #include "config/hosts.h"
 #include "sites/github/adapter.h"
+#include "sites/instagram/adapter.h"
 #include "sites/linkedin/adapter.h"
 #include "sites/podcast/adapter.h"
 #include "sites/tiktok/adapter.h"
@@ -24,7 +25,7 @@ std::string with_domain(std::string_view name, std::string_view domain) {
 std::vector<NativeSiteAdapter> native_site_adapters() {
   return {
       xhs::native_adapter(),      {"dy", with_domain("Douyin", hosts::DOUYIN)},
-      tiktok::native_adapter(),   {"instagram", with_domain("Instagram", hosts::INSTAGRAM)},
+      tiktok::native_adapter(),   instagram::native_adapter(),
       linkedin::native_adapter(), x::native_adapter(),
       weixin::native_adapter(),   podcast::native_adapter(),
       github::native_adapter(),   web::native_adapter(),

@@ -59,6 +59,10 @@ RunTools build_run_tools(const RunSetting& setting) {
   if (setting.page) {
     for (const NativeSiteAdapter& site : sites) {
       if (site.alt_tools) add_tab_tools(tools, site.alt_tools(setting.page, setting.backend));
+      if (!site.run_sign_in) continue;
+      RunSignIn sign_in = site.run_sign_in(setting.page, !setting.automatic_sources);
+      tools.sign_in_notes.push_back(std::move(sign_in.note));
+      if (sign_in.notice) tools.notices.push_back(std::move(*sign_in.notice));
     }
     add_tab_tools(tools, scoped_site_learning_tools(setting.page, setting.sites));
   }
@@ -66,7 +70,7 @@ RunTools build_run_tools(const RunSetting& setting) {
   return tools;
 }
 
-std::string build_run_instructions(const RunSetting& setting, const std::string& context_note) {
+std::string build_run_instructions(const RunSetting& setting, const RunTools& tools, const std::string& context_note) {
   const std::vector<NativeSiteAdapter> sites = rows_of(setting.sites);
   std::vector<std::string> sections;
   const auto add = [&](std::string_view text) {
@@ -81,6 +85,7 @@ std::string build_run_instructions(const RunSetting& setting, const std::string&
   for (const RunExtension& extension : setting.extensions) add(extension.instructions);
   add(sources_section(sites));
   for (const NativeSiteAdapter& site : sites) add(site_section(site));
+  for (const std::string& note : tools.sign_in_notes) add(note);
   add(context_note);
   return join(sections, "\n\n");
 }

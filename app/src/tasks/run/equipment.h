@@ -24,16 +24,22 @@ struct RunSetting {
   SharedBackend backend;
   // Null when no source needs a browser.
   SharedPage page;
+  // The sources were chosen automatically, so no site's sign-in is read before the run.
+  bool automatic_sources = false;
 };
 
 struct RunTools {
   Tools all;
   // The names of those that work in the tab. No other is ever run again after a recovery.
   std::set<std::string, std::less<>> using_tab;
+  // What the sites' sign-in readings found, for the run's instructions and for the task's timeline.
+  std::vector<std::string> sign_in_notes;
+  std::vector<std::string> notices;
 };
 
+// Reads the sign-in of each site that has a reading, unless the sources were chosen automatically.
 RunTools build_run_tools(const RunSetting& setting);
 // `context_note` is the conversation's, and comes last.
-std::string build_run_instructions(const RunSetting& setting, const std::string& context_note);
+std::string build_run_instructions(const RunSetting& setting, const RunTools& tools, const std::string& context_note);
 
 }  // namespace vemra

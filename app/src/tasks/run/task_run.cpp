@@ -17,9 +17,9 @@ RunEnding ending_of(AgentOutcome outcome) {
   return {TaskStatus::Completed, std::move(outcome.final_text), std::move(outcome.degraded_reason)};
 }
 
-AgentOptions agent_options(const RunRequest& request, const RunSetting& setting) {
+AgentOptions agent_options(const RunRequest& request, const RunSetting& setting, const RunTools& tools) {
   const Conversation conversation = Conversation::load(*request.task.session_dir);
-  return {.extra_instructions = build_run_instructions(setting, conversation.context_note()),
+  return {.extra_instructions = build_run_instructions(setting, tools, conversation.context_note()),
           .enabled_sites = setting.sites,
           .prior_messages = conversation.chat_messages(),
           .run_dir = *request.task.run_dir,
@@ -81,14 +81,16 @@ RunEnding TaskRun::work(uint64_t media_generation) {
   if (sites_need_browser(setting.sites))
     setting.page = tab.emplace(services_, task_id_, start_url_of(task.sites)).page();
   setting.backend = checked_backend({task.provider, task.model}, task_id_);
+  setting.automatic_sources = is_auto(task.sites);
   const RunTools tools = preflight("preflight_site", [&] { return build_run_tools(setting); });
 
-  AgentOptions options = agent_options(request_, setting);
+  AgentOptions options = agent_options(request_, setting, tools);
   options.media_generation = media_generation;
   options.recovery = [&](std::string_view tool_name, bool) {
     return tools.using_tab.contains(tool_name) ? tab->recover() : RecoveryOutcome();
   };
   announce_start(tab ? &*tab : nullptr);
+  for (const std::string& notice : tools.notices) services_.timelines.emit(task_id_, notice_record(notice));
   return ending_of(run_agent_with_events(std::move(options), tools.all, task.request(), *setting.backend,
                                          std::bind_front(&TaskRun::pump, this)));
 }

@@ -120,6 +120,10 @@ TimelineRecord tab_rebound_record() {
   return {"assistant", "chrome target rebound after reconnect", {{"step", 0}}};
 }
 
+TimelineRecord notice_record(std::string text) {
+  return {"assistant", std::move(text), {{"step", 0}}};
+}
+
 TimelineRecord agent_record(const AgentEvent& event, const Path& run_dir) {
   return std::visit(RecordMaker{run_dir}, event);
 }

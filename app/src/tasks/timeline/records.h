@@ -24,6 +24,8 @@ TimelineRecord queued_record(bool is_reply);
 TimelineRecord running_record();
 TimelineRecord tab_record(std::string text, const std::string& target_id);
 TimelineRecord tab_rebound_record();
+// A code that the page words, such as "instagram_login_required".
+TimelineRecord notice_record(std::string text);
 TimelineRecord agent_record(const AgentEvent& event, const Path& run_dir);
 TimelineRecord ending_record(const RunEnding& ending);
 

@@ -43,6 +43,14 @@ struct SiteCommand {
   Json (*handler)(const SharedPage& page, const Json& arguments, const CommandOptions& options) = nullptr;
 };
 
+// What a task's run learns of the user's sign-in to a site before it starts.
+struct RunSignIn {
+  // A section of the run's instructions.
+  std::string note;
+  // The code of a notice for the task's timeline, such as "instagram_login_required", when the user must sign in.
+  std::optional<std::string> notice;
+};
+
 // Any of the functions may be null.
 struct NativeSiteAdapter {
   using ToolFactory = Tools(const SharedPage& page, const SharedBackend& backend);
@@ -67,6 +75,10 @@ struct NativeSiteAdapter {
   // What a task's run gets for its tab. It prefers `alt_instructions` to `instructions`.
   ToolFactory* alt_tools = nullptr;
   InstructionsBuilder* alt_instructions = nullptr;
+
+  // Reads once, before a task's run, whether its tab is signed in to the site. Without `probe`, as for sources that
+  // were chosen automatically, it reads nothing and says that the state is unknown.
+  RunSignIn (*run_sign_in)(const SharedPage& page, bool probe) = nullptr;
 };
 
 }  // namespace vemra

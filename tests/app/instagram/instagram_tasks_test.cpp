@@ -1,0 +1,77 @@
+// A task's run with Instagram among its sources, in the user's browser.
+#include "support/application/test_application.h"
+#include "support/chromium.h"
+#include "support/expectations.h"
+#include "support/instagram/instagram_site.h"
+#include "support/scripted_model.h"
+#include "support/temporary_home.h"
+
+namespace vemra::test {
+namespace {
+
+using testing::Contains;
+using testing::HasSubstr;
+using testing::Not;
+
+struct InstagramTasks : testing::Test {
+  InstagramTasks() { set_env("VEMRA_CDP_WS", browser.websocket_url()); }
+
+  Json run_task(const std::vector<std::string>& sites) {
+    const Json task = app.invoke("agent_task_start", {{"task", "a question"}, {"sites", sites}});
+    EXPECT_TRUE(eventually(
+        [&] {
+          return app.invoke("agent_task_get", {{"taskId", task["task_id"]}})["status"] == "completed";
+        },
+        120s));
+    return app.invoke("agent_task_events", {{"taskId", task["task_id"]}});
+  }
+
+  static std::vector<std::string> texts_of(const Json& events, std::string_view kind) {
+    std::vector<std::string> texts;
+    for (const Json& record : events) {
+      if (record["kind"] == kind) texts.push_back(text_at(record, "text"));
+    }
+    return texts;
+  }
+
+  TlsServer server;
+  InstagramSite site{server};
+  ScriptedModel model{server};
+  Chromium browser{{.server = &server}};
+  TestApplication app;
+};
+
+TEST_F(InstagramTasks, ASignedOutTabIsLeftOnTheLoginFormAndTheUserIsAskedToSignIn) {
+  site.set({.signed_in = false});
+  model.script({say("done")});
+  const Json events = run_task({"instagram"});
+  EXPECT_THAT(texts_of(events, "assistant"), Contains("instagram_login_required"));
+  const ModelCall call = model.calls().at(0);
+  EXPECT_THAT(call.system, HasSubstr("## Instagram sign-in\nInstagram is signed out in the connected Chrome"));
+  EXPECT_THAT(call.tools, Contains("wait_for_instagram_login"));
+  EXPECT_THAT(call.tools, Contains("run_site_browser_tool"));
+  EXPECT_THAT(call.tools, Not(Contains("comment")));
+}
+
+TEST_F(InstagramTasks, ASignedInTabIsSaidToBeSoAndReadThroughTheSkill) {
+  model.script({call_tool("navigate_site", {{"url", "https://www.instagram.com/explore/search/keyword/?q=coffee"}}),
+                call_tool("run_site_browser_tool",
+                          {{"site_id", "instagram"}, {"tool_name", "searchState"}, {"args", {{"query", "coffee"}}}}),
+                say("done")});
+  const Json events = run_task({"instagram"});
+  EXPECT_THAT(texts_of(events, "assistant"), Not(Contains("instagram_login_required")));
+  EXPECT_THAT(model.calls().at(0).system, HasSubstr("A fresh check just now shows Instagram is already signed in."));
+  EXPECT_THAT(model.calls().at(2).last_result(), HasSubstr("\"valid_route\": true"));
+}
+
+TEST_F(InstagramTasks, SourcesChosenAutomaticallyProbeNothing) {
+  site.set({.signed_in = false});
+  model.script({say("done")});
+  const Json events = run_task({"auto"});
+  EXPECT_THAT(texts_of(events, "assistant"), Not(Contains("instagram_login_required")));
+  EXPECT_THAT(model.calls().at(0).system, HasSubstr("Instagram login was not readable yet."));
+  for (const Request& request : server.requests("www.instagram.com")) ADD_FAILURE() << request.url;
+}
+
+}  // namespace
+}  // namespace vemra::test
