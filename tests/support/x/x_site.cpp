@@ -186,4 +186,9 @@ Json XSite::accounts(const Json& request) const {
   return {{"items", page}, {"more", offset + PAGE_SIZE < rows.size()}};
 }
 
+void use_desktop_window(const PageSession& page) {
+  page.execute("Emulation.setDeviceMetricsOverride",
+               {{"width", 1280}, {"height", 900}, {"deviceScaleFactor", 1}, {"mobile", false}});
+}
+
 }  // namespace vemra::test

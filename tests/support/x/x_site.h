@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cdp/page/page_session.h"
 #include "support/tls_server.h"
 #include "support/x/x_content.h"
 
@@ -87,5 +88,8 @@ class XSite {
   std::vector<std::string> requested_posts_;
   Hosting hosting_;
 };
+
+// Gives the tab the window of a desktop, taller than a scroll step of the lists, as the site's users have it.
+void use_desktop_window(const PageSession& page);
 
 }  // namespace vemra::test

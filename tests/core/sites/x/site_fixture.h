@@ -11,6 +11,8 @@ namespace vemra::test {
 
 class XTab : public testing::Test {
  protected:
+  XTab() { use_desktop_window(*tab.page()); }
+
   // Loads the page and waits until it has painted what `ready` looks for.
   void visit(std::string_view path, std::string_view ready = "[data-testid=\"primaryColumn\"] *") {
     tab.page()->navigate(fmt::format("https://x.com{}", path));

@@ -86,7 +86,7 @@ export async function showList(column: HTMLElement, feed: Feed, draw: (item: Dat
     loading = false;
   };
   // Like X, the next page is asked for well before the end is in view.
-  const nearEnd = () => innerHeight + scrollY >= document.documentElement.scrollHeight - 2000;
+  const nearEnd = () => innerHeight + scrollY >= document.documentElement.scrollHeight - 4000;
   const onScroll = () => {
     if (!column.isConnected) removeEventListener("scroll", onScroll);
     else if (nearEnd()) void load();
