@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/hosts.h"
+#include "sites/dy/commands.h"
 #include "sites/github/adapter.h"
 #include "sites/instagram/adapter.h"
 #include "sites/linkedin/adapter.h"
@@ -24,10 +25,8 @@ std::string with_domain(std::string_view name, std::string_view domain) {
 
 std::vector<NativeSiteAdapter> native_site_adapters() {
   return {
-      xhs::native_adapter(),      {"dy", with_domain("Douyin", hosts::DOUYIN)},
-      tiktok::native_adapter(),   instagram::native_adapter(),
-      linkedin::native_adapter(), x::native_adapter(),
-      weixin::native_adapter(),   podcast::native_adapter(),
+      xhs::native_adapter(),      dy::native_adapter(),  tiktok::native_adapter(), instagram::native_adapter(),
+      linkedin::native_adapter(), x::native_adapter(),   weixin::native_adapter(), podcast::native_adapter(),
       github::native_adapter(),   web::native_adapter(),
   };
 }

@@ -159,7 +159,9 @@ TEST_F(DouyinPageScript, WritesTheSearchBoxAsThePageSeesTyping) {
   EXPECT_EQ(written["value"], "猫咪");
   EXPECT_EQ(script.expect_object("selectSearchInput")["value"], "猫咪");
   EXPECT_FALSE(script.expect_object("searchState", Json::object())["query_in_url"]);
-  tab.page()->navigate("https://www.douyin.com/video/1");
+  site.set({.verification = true});
+  visit("https://www.douyin.com/", "pageState",
+        [](const Json& state) { return is_true_at(state, "challenge_required"); });
   EXPECT_EQ(script.expect_object("setSearchInput", {{"query", "x"}})["error"], "search_input_not_found");
 }
 

@@ -74,13 +74,5 @@ TEST(DouyinRecords, WriteAProfileWithoutAnEmptyAvatar) {
   EXPECT_EQ(with_avatar["avatar_url"], "https://p.douyinpic.com/a.jpg");
 }
 
-TEST(DouyinRecords, KeyCardsAndCommentsByIdElseByWhatTheyShow) {
-  EXPECT_EQ(video_card_key({{"video_id", "7"}, {"url", "u"}}), "7");
-  EXPECT_EQ(video_card_key({{"video_id", ""}, {"url", "u"}}), "u");
-  EXPECT_EQ(video_card_key({{"video_id", ""}, {"url", ""}}), "");
-  EXPECT_EQ(comment_key({{"comment_id", "c1"}, {"author", "a"}, {"text", "t"}}), "c1");
-  EXPECT_EQ(comment_key({{"comment_id", ""}, {"author", "a"}, {"text", "t"}}), "a\nt");
-}
-
 }  // namespace
 }  // namespace vemra::test

@@ -33,7 +33,7 @@ export function whenNearEnd(load: () => unknown, scroller?: HTMLElement): () => 
   const near = () =>
     scroller
       ? scroller.scrollTop + scroller.clientHeight + 200 >= scroller.scrollHeight
-      : scrollY + innerHeight + 400 >= document.documentElement.scrollHeight;
+      : scrollY + innerHeight * 2 >= document.documentElement.scrollHeight;
   (scroller ?? window).addEventListener("scroll", () => near() && load());
   return near;
 }

@@ -10,8 +10,11 @@ function showHome(main: HTMLElement): void {
   main.append(element("<div>抖音首页：推荐、关注、朋友，记录美好生活的每一刻</div>"));
 }
 
+// Whether the page shows the address at which its document loaded: a search there may land on the home page.
+let firstRoute = true;
+
 function showResults(main: HTMLElement, query: string): void {
-  if (session.searchLandsOnHome) {
+  if (session.searchLandsOnHome && firstRoute) {
     history.replaceState(null, "", "/");
     return showHome(main);
   }
@@ -35,6 +38,7 @@ function route(): void {
   const [pattern, show] = ROUTES.find(([pattern]) => pattern.test(location.pathname)) ?? [];
   if (show) show(main, pattern!.exec(location.pathname)![1]!);
   else main.append("页面不存在");
+  firstRoute = false;
 }
 
 function showApp(): void {

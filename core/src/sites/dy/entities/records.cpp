@@ -87,15 +87,4 @@ Json written_author_profile(Json profile) {
   return profile;
 }
 
-std::string video_card_key(const Json& card) {
-  std::string id = text_at(card, "video_id");
-  return id.empty() ? text_at(card, "url") : id;
-}
-
-std::string comment_key(const Json& comment) {
-  std::string id = text_at(comment, "comment_id");
-  if (!id.empty()) return id;
-  return text_at(comment, "author") + "\n" + text_at(comment, "text");
-}
-
 }  // namespace vemra::dy

@@ -18,8 +18,4 @@ Json read_video_cards(const Json& cards);
 // A profile as a tool result gives it: without `avatar_url` when there is none.
 Json written_author_profile(Json profile);
 
-// What makes a card or a comment the same one again: its id, else what it shows. Empty for one that shows nothing.
-std::string video_card_key(const Json& card);
-std::string comment_key(const Json& comment);
-
 }  // namespace vemra::dy
