@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "config/hosts.h"
 #include "sites/dy/commands.h"
 #include "sites/github/adapter.h"
 #include "sites/instagram/adapter.h"
@@ -15,14 +14,6 @@
 #include "sites/xhs/adapter.h"
 
 namespace vemra {
-namespace {
-
-std::string with_domain(std::string_view name, std::string_view domain) {
-  return fmt::format("{} ({})", name, domain);
-}
-
-}  // namespace
-
 std::vector<NativeSiteAdapter> native_site_adapters() {
   return {
       xhs::native_adapter(),      dy::native_adapter(),  tiktok::native_adapter(), instagram::native_adapter(),
