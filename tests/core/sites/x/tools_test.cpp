@@ -2,6 +2,7 @@
 #include "sites/x/tools/tools.h"
 
 #include "agent/tool/context.h"
+#include "async/task.h"
 #include "site_fixture.h"
 #include "sites/registry.h"
 #include "util/files.h"
@@ -206,6 +207,26 @@ TEST_F(XTools, CommandsLeaveRunRecordsAndOnlyGetPostsCarriesItsRun) {
   EXPECT_TRUE(is_directory(Path(text_at(state, "run_dir"))));
   EXPECT_FALSE(state["data"].contains("run"));
   EXPECT_EQ(site_row.alt_tools(tab.page(), nullptr).size(), 1u);
+}
+
+}  // namespace
+}  // namespace vemra::test
+
+namespace vemra::test {
+namespace {
+
+TEST_F(XTools, ACancelEndsADeepReadAtOnceAndKeepsWhatWasArchived) {
+  const Tools tools = x::x_tools(tab.page());
+  Task search([&] {
+    return find_tool(tools, "search")->call({{"query", "brew"}, {"filter", "latest"}, {"deep", 5}}, context);
+  });
+  ASSERT_TRUE(eventually([&] { return !clicks().empty(); }));
+  const Instant asked = Clock::now();
+  search.cancel();
+  EXPECT_THAT(error_of([&] { search.get(); }), testing::HasSubstr("cancelled"));
+  EXPECT_LT(Clock::now() - asked, 1s);
+  EXPECT_FALSE(context.notes().recorded_note("x:" + FIRST_POST).is_null());
+  EXPECT_EQ(call("pageState")["site"], "x");
 }
 
 }  // namespace
