@@ -1,0 +1,58 @@
+// A task's run with X among its sources, in the user's browser and the real window.
+#include "support/chromium.h"
+#include "support/expectations.h"
+#include "support/front_end/front_end.h"
+#include "support/scripted_model.h"
+#include "support/temporary_home.h"
+#include "support/x/x_site.h"
+
+namespace vemra::test {
+namespace {
+
+using testing::Contains;
+
+const std::string SEARCH = "https://x.com/search?q=brew&src=typed_query&f=live";
+
+struct XTasks : testing::Test {
+  XTasks() { set_env("VEMRA_CDP_WS", browser.websocket_url()); }
+
+  static void choose_x(FrontEnd& page) {
+    page.run(
+        R"(localStorage.setItem("vemra-language", "en"); localStorage.setItem("vemra-research-sources", '["x"]');)");
+    page.invoke("cdp_connect");
+    page.reload();
+  }
+
+  TlsServer server;
+  XSite site{server};
+  ScriptedModel model{server};
+  Chromium browser{{.server = &server}};
+};
+
+TEST_F(XTasks, TheWindowShowsThePostsOfASearchReadThroughTheSkill) {
+  const std::string first = site.content().posts[0].id;
+  model.script(
+      {call_tool("navigate_site", {{"url", SEARCH}}),
+       call_tool("run_site_browser_tool",
+                 {{"site_id", "x"}, {"tool_name", "searchState"}, {"args", {{"query", "brew"}, {"filter", "latest"}}}}),
+       call_tool("run_site_browser_tool",
+                 {{"site_id", "x"}, {"tool_name", "searchResults"}, {"args", {{"limit", 30}}}}),
+       say(fmt::format("Thirty posts, such as [the first](note:x:{}).", first))});
+  FrontEnd page;
+  choose_x(page);
+  page.ask("brew notes");
+  page.await_status("completed");
+  EXPECT_THAT(model.calls().at(0).tools, Contains("wait_for_x_login"));
+
+  page.click(".social-materials__summary");
+  page.wait_until("document.querySelectorAll('.social-materials .note-card').length === 30", 60s);
+  page.click(fmt::format(".note-card[data-note-open='x:{}'] .note-card__title", first));
+  page.await_text(".note-view__content", "Brew note 1: a washed coffee,\nbright and sweet.");
+  EXPECT_EQ(page.count(".note-gallery .note-media[data-kind='image']"), 1u);
+  page.press({TestWindow::ESCAPE});
+  page.wait_until_gone(".note-viewer");
+  page.wait_for(fmt::format(".conv-answer [data-note-cite='x:{}']", first));
+}
+
+}  // namespace
+}  // namespace vemra::test
