@@ -1,10 +1,13 @@
 // The site's tools on a tab of a real browser against the fixture site, called as a run calls them.
 #include "sites/dy/tools/tools.h"
 
+#include "async/task.h"
 #include "media/background.h"
 #include "sites/registry.h"
 #include "support/dy/douyin_site.h"
 #include "support/expectations.h"
+#include "support/local_speech.h"
+#include "support/media_samples.h"
 #include "support/tab/test_tab.h"
 #include "support/temporary_home.h"
 #include "util/files.h"
@@ -148,6 +151,45 @@ TEST_F(DouyinTools, GetVideosSavesTheServedPosterAndVideo) {
   EXPECT_EQ(read_file(video["local_path"].get<std::string>()), site.video_bytes());
   EXPECT_EQ(Path(video["poster_local_path"].get<std::string>()).filename(), "post.jpg");
   EXPECT_THAT(Path(video["local_path"].get<std::string>()).filename().native(), StartsWith(work.id + "_"));
+}
+
+TEST_F(DouyinTools, GetVideosTranscribesTheAudioStreamForTheModelAndTheArchive) {
+  LocalSpeech speech{server};
+  const std::string speaking = sample_video();
+  site.set_media(speaking, speaking, site.cover_bytes());
+  const Json result = get_videos({site.work(3).id}, {{"transcribe_audio", true}});
+  ASSERT_TRUE(is_true_at(result, "ok")) << result;
+  const Json& video = result["videos"][0]["entity"]["video"];
+  EXPECT_EQ(video["transcript"], LocalSpeech::TRANSCRIPT);
+  EXPECT_EQ(Path(text_at(video, "audio_local_path")).filename(), "audio.m4a");
+  EXPECT_EQ(read_file(text_at(video, "audio_local_path")), speaking);
+  ASSERT_EQ(speech.requests().size(), 1u);
+  EXPECT_THAT(speech.requests()[0].dump(), HasSubstr("audio.m4a"));
+  EXPECT_THAT(context.notes().recorded_note("dy:" + site.work(3).id).dump(), HasSubstr(LocalSpeech::TRANSCRIPT));
+}
+
+TEST_F(DouyinTools, CancellingADownloadLeavesNoFileAndArchivesNothing) {
+  site.set_media(std::string(8 << 20, 'v').replace(4, 4, "ftyp"), site.audio_bytes(), site.cover_bytes());
+  site.edit_work(4, [](DouyinWork& work) { work.media = DouyinMedia::Held; });
+  {
+    Task<void> reading([&] { get_videos({site.work(4).id}, {{"download_media", true}}); });
+    ASSERT_TRUE(eventually([&] { return site.downloads().size() >= 2; }));
+  }
+  site.release_media();
+  size_t files = 0;
+  if (fs::exists(media_dir())) {
+    for (const auto& file : fs::recursive_directory_iterator(media_dir())) files += file.path().extension() == ".mp4";
+  }
+  EXPECT_EQ(files, 0u);
+  EXPECT_FALSE(context.notes().recorded_note("dy:" + site.work(4).id).is_object());
+}
+
+TEST_F(DouyinTools, ASignInWallOnAWorkEndsTheWaitOnlyOnceItHasStayed) {
+  site.set({.signed_in = false, .login_wall = true});
+  const Instant start = Clock::now();
+  const Json result = get_videos({site.work(5).id});
+  EXPECT_EQ(result["videos"][0]["reason"], "login_required") << result;
+  EXPECT_GE(Clock::now() - start, 3s);
 }
 
 TEST_F(DouyinTools, GetVideosFailsAVideoThatIsNoSingleFileOfTheSite) {
