@@ -112,6 +112,11 @@ std::string TikTokSite::video_bytes() {
   return video_bytes_;
 }
 
+void TikTokSite::set_video_bytes(std::string bytes) {
+  const std::lock_guard lock(mutex_);
+  video_bytes_ = std::move(bytes);
+}
+
 std::string TikTokSite::poster_bytes() {
   const std::lock_guard lock(mutex_);
   if (poster_bytes_.empty()) poster_bytes_ = sample_picture("poster.jpg", "orange", 72, 128);

@@ -65,6 +65,7 @@ class TikTokSite {
   static std::string short_link(std::string_view video_id);
   // What every video file holds: a clip with speech.
   std::string video_bytes();
+  void set_video_bytes(std::string bytes);
   std::string poster_bytes();
 
   std::vector<std::string> loaded_pages() const;

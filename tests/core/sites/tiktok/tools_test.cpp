@@ -1,3 +1,5 @@
+#include "async/task.h"
+#include "config/settings.h"
 #include "sites/tiktok/commands.h"
 #include "sites/tiktok/tools/media.h"
 #include "sites/tiktok/tools/tool_set.h"
@@ -212,6 +214,35 @@ TEST_F(TikTokTools, SignedOutTheToolsWaitOutAPassingSignInWindowAndThenReportIt)
   const Json signed_in = call("wait_for_tiktok_login", {{"timeout_seconds", 20}});
   EXPECT_EQ(signed_in["logged_in"], true) << signed_in;
   EXPECT_EQ(signed_in["message"], "TikTok login detected. Re-run the original tool and continue.");
+}
+
+TEST_F(TikTokTools, TheSignInWaitGivesUpAtItsShortestDeadline) {
+  site.set({.signed_in = false});
+  tab.page()->navigate("https://www.tiktok.com/");
+  Clock::set_speed(10);
+  const Instant start = Clock::now();
+  const Json answer = call("wait_for_tiktok_login", {{"timeout_seconds", 5}});
+  EXPECT_EQ(answer["timed_out"], true);
+  EXPECT_THAT(text_at(answer, "message"), HasSubstr("not detected within 10s"));
+  EXPECT_GE(Clock::now() - start, 10s);
+}
+
+TEST_F(TikTokTools, CancellingWhileTheCommentsUnfoldEndsAtOnceAndClicksNoMore) {
+  set_config_key("browser.action_speeds.tiktok", "normal");
+  const auto unfolded = [&] {
+    return std::ranges::count_if(site.input(), [](const TikTokInput& input) { return input.target == "replies"; });
+  };
+  Task<Json> reading([&] { return data("get-videos", {{"videos", {canonical(8)}}, {"num_comments", 40}}); });
+  ASSERT_TRUE(eventually([&] { return unfolded() > 0; }, 90s));
+  const Instant cancelled = Clock::now();
+  reading.cancel();
+  EXPECT_THAT(error_of([&] { reading.get(); }), HasSubstr("cancelled"));
+  EXPECT_LT(Clock::now() - cancelled, 1500ms);
+  // A report of input reaches the site a moment after the click; the clicks themselves are a second or more apart.
+  std::this_thread::sleep_for(150ms);
+  const auto clicks = unfolded();
+  std::this_thread::sleep_for(3500ms);
+  EXPECT_EQ(unfolded(), clicks);
 }
 
 TEST_F(TikTokTools, MediaWorkReadsOnlyTheFilesThatItSavedItself) {
