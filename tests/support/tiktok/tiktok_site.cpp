@@ -190,6 +190,12 @@ void TikTokSite::send_video(const Request& request, Response& response) {
     response.set_header("Access-Control-Allow-Credentials", "true");
   }
   const std::string bytes = video_bytes();
+  if (host == VideoHost::Stalls) {
+    response.set_header("Content-Length", std::to_string(bytes.size()));
+    response.begin(200, "video/mp4");
+    response.write(bytes.substr(0, bytes.size() / 2));
+    return response.stall();
+  }
   const auto range = strip_prefix(request.header("range"), "bytes=");
   if (!range) return response.send(200, bytes, "video/mp4");
   const auto [first_text, last_text] = split_once(*range, "-").value_or(std::pair("0", ""));

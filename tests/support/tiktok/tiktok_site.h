@@ -18,6 +18,8 @@ enum class VideoHost {
   Playlist,
   // Announces a length above the largest video that is fetched.
   Oversized,
+  // Sends half of each video and then nothing more.
+  Stalls,
 };
 
 struct TikTokSwitches {

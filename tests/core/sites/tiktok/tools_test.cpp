@@ -1,9 +1,13 @@
+#include <csignal>
+
+#include "agent/notes/note_archive.h"
 #include "async/task.h"
 #include "config/settings.h"
 #include "sites/tiktok/commands.h"
 #include "sites/tiktok/tools/media.h"
 #include "sites/tiktok/tools/tool_set.h"
 #include "support/expectations.h"
+#include "support/forked_process.h"
 #include "support/local_speech.h"
 #include "support/tab/test_tab.h"
 #include "support/temporary_home.h"
@@ -121,6 +125,10 @@ TEST_F(TikTokTools, GetVideosReadsEachFormWithCommentsMediaAndSpeech) {
   EXPECT_EQ(std::ranges::count(saved, "video.mp4"), 3);
   EXPECT_EQ(std::ranges::count(saved, "post.jpg"), 3);
   EXPECT_EQ(saved.size(), 6u);
+  // The archive holds each video with what was heard in it.
+  const Json::array_t notes = load_notes(media);
+  ASSERT_EQ(notes.size(), 3u);
+  EXPECT_THAT(to_json_text(notes[0]), HasSubstr(LocalSpeech::TRANSCRIPT));
 }
 
 TEST_F(TikTokTools, AVideoHostThatRefusesTheProgramIsReadThroughTheTab) {
@@ -243,6 +251,56 @@ TEST_F(TikTokTools, CancellingWhileTheCommentsUnfoldEndsAtOnceAndClicksNoMore) {
   const auto clicks = unfolded();
   std::this_thread::sleep_for(3500ms);
   EXPECT_EQ(unfolded(), clicks);
+}
+
+// Runs get-videos in a process of its own that stalls in its video download.
+void read_with_stalled_video() {
+  TlsServer server;
+  TikTokSite site{server};
+  site.set({.video_host = VideoHost::Stalls});
+  TestTab tab{server};
+  // Its browser outlives it, and is ended by the test.
+  write_file(home() / "browser.pid", std::to_string(tab.browser().pid()));
+  for (const SiteCommand& row : tiktok::tiktok_commands())
+    if (row.name == "get-videos")
+      row.handler(tab.page(), {{"videos", {canonical(9)}}, {"num_comments", 0}, {"download_media", true}}, {});
+}
+
+TEST(TikTokKilled, AProgramKilledWhileAVideoDownloadsLeavesNoHalfFileAndTheNextReadWorks) {
+  const Path runs = home() / ".vemra";
+  const auto files_named = [&](std::string_view suffix) {
+    std::vector<Path> found;
+    if (fs::exists(runs))
+      for (const auto& entry : fs::recursive_directory_iterator(runs))
+        if (entry.path().string().ends_with(suffix)) found.push_back(entry.path());
+    return found;
+  };
+  {
+    ForkedProcess reading(read_with_stalled_video);
+    ASSERT_TRUE(eventually(
+        [&] {
+          const auto partial = files_named(".tmp");
+          return !partial.empty() && fs::file_size(partial.front()) > 0;
+        },
+        120s));
+    reading.kill();
+    const auto browser = parse_number<pid_t>(read_file(home() / "browser.pid"));
+    ASSERT_TRUE(browser);
+    ::kill(-*browser, SIGKILL);
+  }
+  EXPECT_THAT(files_named("video.mp4"), IsEmpty());
+  for (const Path& notes : files_named("notes.json")) EXPECT_NO_THROW(parse_json(read_file(notes))) << notes;
+
+  TlsServer server;
+  TikTokSite site{server};
+  TestTab tab{server};
+  for (const SiteCommand& row : tiktok::tiktok_commands()) {
+    if (row.name != "get-videos") continue;
+    const Json reply =
+        row.handler(tab.page(), {{"videos", {canonical(9)}}, {"num_comments", 0}, {"download_media", true}}, {});
+    EXPECT_EQ(reply["data"]["failures"], 0) << reply["data"];
+    EXPECT_EQ(read_file(text_at(reply["data"]["videos"][0]["entity"]["video"], "local_path")), site.video_bytes());
+  }
 }
 
 TEST_F(TikTokTools, MediaWorkReadsOnlyTheFilesThatItSavedItself) {
