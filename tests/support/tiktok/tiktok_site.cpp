@@ -183,10 +183,12 @@ void TikTokSite::send_video(const Request& request, Response& response) {
     response.begin(200, "video/mp4");
     return response.cut_off();
   }
+  // The site's pages fetch their videos too, as the player does.
   const std::string origin = request.header("origin");
-  if (host == VideoHost::PagesOnly) {
-    if (origin.empty() && request.header("range").empty()) return response.send(403, "forbidden");
-    response.set_header("Access-Control-Allow-Origin", origin.empty() ? "https://www.tiktok.com" : origin);
+  if (host == VideoHost::PagesOnly && origin.empty() && request.header("range").empty())
+    return response.send(403, "forbidden");
+  if (!origin.empty()) {
+    response.set_header("Access-Control-Allow-Origin", origin);
     response.set_header("Access-Control-Allow-Credentials", "true");
   }
   const std::string bytes = video_bytes();

@@ -1,0 +1,75 @@
+#include "agent/notes/note_archive.h"
+#include "support/application/test_application.h"
+#include "support/chromium.h"
+#include "support/expectations.h"
+#include "support/scripted_model.h"
+#include "support/temporary_home.h"
+#include "support/tiktok/tiktok_site.h"
+#include "util/text.h"
+
+namespace vemra::test {
+namespace {
+
+// Called a moment after the last step, as a model that thinks does, by when the page has drawn itself.
+Reply browser_tool(std::string tool, Json args = Json::object()) {
+  return Reply([tool = std::move(tool), args = std::move(args)](const ModelCall&) {
+    std::this_thread::sleep_for(700ms);
+    return call_tool("run_site_browser_tool", {{"site_id", "tiktok"}, {"tool_name", tool}, {"args", args}});
+  });
+}
+
+// The site in the user's browser.
+struct TikTokTasks : testing::Test {
+  TikTokTasks() { set_env("VEMRA_CDP_WS", browser.websocket_url()); }
+
+  static bool reaches(TestApplication& app, const Json& task, const char* status) {
+    return eventually(
+        [&] {
+          return app.invoke("agent_task_get", {{"taskId", task["task_id"]}})["status"] == status;
+        },
+        180s);
+  }
+
+  TlsServer server;
+  TikTokSite site{server};
+  ScriptedModel model{server};
+  Chromium browser{{.server = &server}};
+};
+
+TEST_F(TikTokTasks, ATaskReadsTheSiteThroughItsSkillAndArchivesWhatItRead) {
+  const std::string video = TikTokSite::video_ids()[1];
+  const std::string handle = TikTokSite::handle_of(video);
+  model.script({
+      call_tool("navigate_site", {{"url", "https://www.tiktok.com/search?q=cats"}}),
+      browser_tool("searchState", {{"query", "cats"}}),
+      browser_tool("videoCards", {{"limit", 25}}),
+      call_tool("navigate_site", {{"url", fmt::format("https://www.tiktok.com/@{}/video/{}", handle, video)}}),
+      browser_tool("videoDetail"),
+      call_tool("navigate_site", {{"url", fmt::format("https://www.tiktok.com/@{}", handle)}}),
+      browser_tool("authorProfile"),
+      say("Cats everywhere."),
+  });
+  TestApplication app;
+  const Json task = app.invoke("agent_task_start", {{"task", "What do cats do on TikTok?"}, {"sites", {"tiktok"}}});
+  ASSERT_TRUE(reaches(app, task, "completed"));
+
+  const std::vector<ModelCall> calls = model.calls();
+  EXPECT_THAT(calls[0].tools, testing::Contains("wait_for_tiktok_login"));
+  EXPECT_THAT(calls[0].tools, testing::Contains("run_site_browser_tool"));
+  EXPECT_THAT(calls[1].last_result(), HasSubstr("tiktok.com/search"));
+  EXPECT_THAT(calls[3].last_result(), HasSubstr(TikTokSite::video_ids()[24]));
+  EXPECT_THAT(calls[5].last_result(), HasSubstr("Cats being cats, part 2"));
+  EXPECT_THAT(calls[7].last_result(), HasSubstr("\"display_name\""));
+
+  const Json::array_t notes = load_notes(text_at(task, "run_dir"));
+  EXPECT_GE(notes.size(), 25u);
+  EXPECT_THAT(to_json_text(Json(notes)), HasSubstr("Cats being cats, part 2"));
+  // The video that was read is fetched for the post viewer.
+  EXPECT_TRUE(eventually([&] {
+    return std::ranges::any_of(fs::recursive_directory_iterator(text_at(task, "run_dir")),
+                               [](const auto& entry) { return entry.path().extension() == ".mp4"; });
+  }));
+}
+
+}  // namespace
+}  // namespace vemra::test
