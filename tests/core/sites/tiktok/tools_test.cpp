@@ -279,7 +279,8 @@ TEST(TikTokKilled, AProgramKilledWhileAVideoDownloadsLeavesNoHalfFileAndTheNextR
     ForkedProcess reading(read_with_stalled_video);
     ASSERT_TRUE(eventually(
         [&] {
-          const auto partial = files_named(".tmp");
+          std::vector<Path> partial = files_named(".tmp");
+          std::erase_if(partial, [](const Path& path) { return !contains(path.string(), "/site_media/"); });
           return !partial.empty() && fs::file_size(partial.front()) > 0;
         },
         120s));
