@@ -120,6 +120,41 @@ TEST_F(DouyinTools, SearchWithChangedCardMarkupTimesOut) {
   EXPECT_EQ(result["submit"]["strategy"], "direct_search_url");
 }
 
+TEST_F(DouyinTools, ASearchThatNoLongerFindsCardsIsRepairedByASavedScript) {
+  tools = find_native_site_adapter("dy").value().tools(tab.page(), nullptr);
+  site.set({.changed_cards = true});
+  Clock::set_speed(20);
+  const Json query = {{"query", "咖啡"}, {"num", 2}, {"wait_seconds", 20}};
+  const Json failure = call("search", query);
+  EXPECT_EQ(failure["reason"], "search_navigation_timeout");
+  EXPECT_EQ(member(failure, "recovery").value("action", ""), "browser_script") << failure;
+  Clock::set_speed(1);
+
+  const Json probe = call("browser_script", {{"script", R"js(
+    await vemra.waitFor(() => !!document.querySelector(".tile"));
+    return vemra.evaluate(() => document.querySelectorAll(".tile").length))js"}});
+  EXPECT_GT(member(probe, "result"), 0) << probe;
+  const std::string repair = R"js(
+    await vemra.navigate(`https://www.douyin.com/search/${encodeURIComponent(input.query)}?type=general`);
+    await vemra.waitFor(() => !!document.querySelector(".tile"));
+    const cards = await vemra.evaluate(() => [...document.querySelectorAll(".tile")].slice(0, 2).map((tile, index) =>
+      ({video_id: String(index + 1), url: `https://www.douyin.com/video/${index + 1}`, title: tile.textContent})));
+    return {ok: true, query: input.query, cards})js";
+  const Json saved = call("browser_script", {{"script", repair}, {"input", query}, {"save_as", {{"tool", "search"}}}});
+  ASSERT_TRUE(is_true_at(saved, "ok")) << saved;
+
+  const Json repaired = call("search", query);
+  EXPECT_TRUE(repaired.contains("_vemra_local_override")) << repaired;
+  EXPECT_THAT(text_at(repaired["cards"][0], "title"), StartsWith("咖啡视频 "));
+
+  site.set({.signed_in = false, .login_wall = true});
+  tab.page()->navigate("https://www.douyin.com/");
+  const Json refused =
+      call("browser_script", {{"script", repair}, {"input", query}, {"save_as", {{"tool", "search"}}}});
+  EXPECT_THAT(refused.dump(), HasSubstr("login_required")) << refused;
+  EXPECT_FALSE(is_true_at(refused, "ok"));
+}
+
 TEST_F(DouyinTools, GetVideosReadsWorksByIdAddressAndShareLinks) {
   const DouyinWork work = site.work(0);
   const Json result =
