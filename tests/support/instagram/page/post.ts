@@ -112,8 +112,9 @@ export function postArticle(post: Data, refresh: () => Promise<void>): HTMLEleme
     <h1>${escaped(post.caption)}</h1>
   </article>`);
   article.querySelector(".slot")!.replaceWith(media(post));
+  // As on the site, the editor stays in view above a long list of comments.
+  if (session.viewer) article.querySelector(".bar")!.after(composer(post, refresh));
   article.append(commentList(post));
-  if (session.viewer) article.append(composer(post, refresh));
   return article;
 }
 
