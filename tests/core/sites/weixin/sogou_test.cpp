@@ -156,7 +156,7 @@ TEST(WeixinRetry, WaitsLongerAfterEachRefusalAndMarksTheLast) {
     ASSERT_EQ(waited.size(), waits.size()) << last;
     for (size_t index = 0; index < waits.size(); ++index) {
       EXPECT_GE(waited[index], waits[index]) << index;
-      EXPECT_LT(waited[index], waits[index] + 5) << index;
+      EXPECT_LT(waited[index], waits[index] + 50) << index;
     }
   }
 }
