@@ -24,6 +24,7 @@ export {
   followBackCandidates,
 } from "./profile";
 export { postLinkTarget, postOpenState, postDetail, comments, scrollComments } from "./post";
+export { likeTarget } from "./writes";
 export {
   timelineState,
   feedState,

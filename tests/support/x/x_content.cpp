@@ -90,7 +90,8 @@ Json post_state(const XPost& post) {
           {"video", post.video},
           {"reply_to", post.reply_to},
           {"labelled", post.labelled},
-          {"recommended", post.recommended}};
+          {"recommended", post.recommended},
+          {"liked", post.liked}};
 }
 
 }  // namespace vemra::test

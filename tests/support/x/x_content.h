@@ -36,6 +36,8 @@ struct XPost {
   bool labelled = true;
   // Shown under a conversation as something else to read.
   bool recommended = false;
+  // By the signed-in account.
+  bool liked = false;
 };
 
 struct XNotification {

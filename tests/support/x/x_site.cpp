@@ -64,6 +64,11 @@ std::vector<std::string> XSite::loaded_pages() const {
   return loaded_pages_;
 }
 
+std::map<std::string, int> XSite::likes_received() const {
+  const std::lock_guard lock(mutex_);
+  return likes_received_;
+}
+
 std::vector<std::string> XSite::requested_posts() const {
   const std::lock_guard lock(mutex_);
   return requested_posts_;
@@ -110,6 +115,13 @@ Json XSite::answer_api(std::string_view name, const Json& request) {
     return answer;
   }
   if (name == "accounts") return accounts(request);
+  if (name == "like") {
+    const auto post = std::ranges::find(content_.posts, text_at(request, "id"), &XPost::id);
+    if (post == content_.posts.end()) return {{"liked", false}};
+    ++likes_received_[post->id];
+    post->liked = !post->liked;
+    return {{"liked", post->liked}};
+  }
   return list(request);
 }
 
@@ -121,6 +133,7 @@ Json XSite::session() const {
   return {{"viewer", switches_.signed_in ? Json(X_VIEWER) : Json()},
           {"challenge", switches_.challenge},
           {"banner_over", switches_.banner_over},
+          {"covered_card", switches_.covered_card},
           {"card_opens", card_opens},
           {"back_lands_elsewhere", switches_.back_lands_elsewhere},
           {"covered_notifications_link", switches_.covered_notifications_link},
@@ -129,6 +142,7 @@ Json XSite::session() const {
           {"hover_card_never_opens", switches_.hover_card_never_opens},
           {"hover_card_opens_twice", switches_.hover_card_opens_twice},
           {"renamed_test_ids", switches_.renamed_test_ids},
+          {"likes_never_show", switches_.likes_never_show},
           {"accounts", accounts}};
 }
 

@@ -19,8 +19,10 @@ struct XSwitches {
   bool challenge = false;
   // Once so many posts were asked for, the next request turns the site into its rate-limit page.
   std::optional<size_t> rate_limit_after_posts;
-  // By post id: a banner lies over the middle of its card until the list is scrolled.
+  // By post id: a banner passes over its timestamp each time its list is shown.
   std::string banner_over;
+  // By post id: something lies over its timestamp for good.
+  std::string covered_card;
   // By post id: its timestamp opens this other post.
   std::map<std::string, std::string> card_opens;
   // A step back from a post lands on the home timeline.
@@ -34,6 +36,8 @@ struct XSwitches {
   bool hover_card_opens_twice = false;
   // The site's markup with test ids that the page script does not know.
   bool renamed_test_ids = false;
+  // A like is taken and counted, but the page never shows it.
+  bool likes_never_show = false;
 };
 
 // An input event that reached the page.
@@ -69,6 +73,8 @@ class XSite {
   std::vector<std::string> loaded_pages() const;
   // The ids of the posts that were asked for, served or not.
   std::vector<std::string> requested_posts() const;
+  // Every like that the site received, by post id. Two of one post are two.
+  std::map<std::string, int> likes_received() const;
 
  private:
   void answer(const Request& request, Response& response);
@@ -86,6 +92,7 @@ class XSite {
   std::multimap<double, XInput> input_;
   std::vector<std::string> loaded_pages_;
   std::vector<std::string> requested_posts_;
+  std::map<std::string, int> likes_received_;
   Hosting hosting_;
 };
 

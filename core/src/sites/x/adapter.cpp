@@ -22,7 +22,7 @@ Json run_named(const SharedPage& page, const Json& arguments, const CommandOptio
 }
 
 constexpr std::string_view SEARCH = "search", HOME = "home", NOTIFICATIONS = "notifications", FOLLOWERS = "followers",
-                           PROFILE = "profile", GET_POSTS_COMMAND = "get-posts", GET_POSTS = "get_posts",
+                           PROFILE = "profile", GET_POSTS_COMMAND = "get-posts", GET_POSTS = "get_posts", LIKE = "like",
                            HOVER = "hover", PAGE_STATE = "page_state";
 
 std::span<const SiteCommand> commands() {
@@ -99,6 +99,12 @@ std::span<const SiteCommand> commands() {
                  Kind::Number},
                 wait("Maximum wait for each post to hydrate. Defaults to 30.")},
        .handler = run_named<GET_POSTS_COMMAND, GET_POSTS>},
+      {.name = LIKE,
+       .tool = LIKE,
+       .description = "Like one X post. Does nothing when that post is already liked.",
+       .args = {{"", "post", "URL_OR_ID", "Target X post URL or numeric id.", Kind::Text, true},
+                wait("Maximum wait for hydration and post-click reconciliation. Defaults to 30.")},
+       .handler = run_named<LIKE, LIKE>},
       {.name = HOVER,
        .tool = HOVER,
        .description = "Hover a person's name in the current home, search, or profile timeline, read the card, then "

@@ -159,7 +159,7 @@ TEST_F(XPageScript, ReadsProfilesNotificationsAndFollowBackCandidates) {
 }
 
 TEST_F(XPageScript, GivesAPointOnlyWhereTheControlIsOnTop) {
-  site.set({.banner_over = "1800000000000000002", .covered_notifications_link = true});
+  site.set({.covered_card = "1800000000000000002", .covered_notifications_link = true});
   show_search();
   EXPECT_EQ(text_at(call("homeLinkTarget"), "status"), "home_link_ready");
   EXPECT_EQ(text_at(call("navLinkTarget", {{"name", "notifications"}}), "status"), "nav_not_found");
@@ -168,7 +168,7 @@ TEST_F(XPageScript, GivesAPointOnlyWhereTheControlIsOnTop) {
 
   const Json covered = call("postCardTarget", {{"id", "1800000000000000002"}});
   EXPECT_EQ(covered["status"], "post_link_obscured") << covered;
-  EXPECT_EQ(covered["blocker"]["text"], "New posts are available");
+  EXPECT_EQ(covered["blocker"]["tag"], "div");
   const Json free = call("postCardTarget", {{"id", FIRST_POST}});
   EXPECT_EQ(free["status"], "post_link_ready") << free;
   EXPECT_EQ(text_at(call("postCardTarget", {{"id", "12a"}}), "status"), "invalid_post_id");

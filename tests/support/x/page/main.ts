@@ -65,14 +65,16 @@ function sidebar(): HTMLElement {
   return bar;
 }
 
+/** Home sends a signed-out visitor to the sign-in flow; any other page shows its form in place. */
 async function awaitSignIn(): Promise<void> {
-  if (!location.pathname.startsWith("/i/flow/login")) history.replaceState(null, "", "/i/flow/login");
+  const toFlow = /^\/(?:home\/?)?$/.test(location.pathname);
+  if (toFlow) history.replaceState(null, "", "/i/flow/login");
   showSignIn();
   while (!session.viewer) {
     await new Promise((resolve) => setTimeout(resolve, SIGN_IN_POLL_MS));
     Object.assign(session, await api("session"));
   }
-  history.replaceState(null, "", "/home");
+  if (location.pathname.startsWith("/i/flow/login")) history.replaceState(null, "", "/home");
 }
 
 async function start(): Promise<void> {

@@ -79,6 +79,8 @@ export async function showSearch(main: HTMLElement): Promise<void> {
       : (post: Data) => article(post);
   await showList(results, { kind: "search", query }, draw);
   if (session.banner_over) coverCard(session.banner_over);
+  const covered = session.covered_card && document.querySelector(`a[href$="/status/${session.covered_card}"]`);
+  if (covered) cover(covered);
 }
 
 const BANNER_MS = 300;

@@ -3,8 +3,8 @@
 import { type Data, account, api, element, escaped, go, onClick, pause, session, tid } from "./app";
 import { attachHoverCard } from "./people";
 
-const count = (label: string, value: number) =>
-  `<button data-testid="${tid(label)}" aria-label="${value ? `${value} ${label}s. ` : ""}${label}">${value ? value.toLocaleString("en-US") : ""}</button>`;
+const count = (label: string, value: number, testId = label) =>
+  `<button data-testid="${tid(testId)}" aria-label="${value ? `${value} ${label}s. ` : ""}${label}">${value ? value.toLocaleString("en-US") : ""}</button>`;
 
 function media(post: Data): string {
   const pictures = Array.from(
@@ -45,7 +45,7 @@ export function article(post: Data, replyingTo = ""): HTMLElement {
       ${label}
       <div data-testid="${tid("tweetText")}" dir="auto">${escaped(post.text)}</div>
       ${media(post)}
-      <div role="group">${count("reply", post.replies)}${count("retweet", post.reposts)}${count("like", post.likes)}${count("bookmark", post.bookmarks)}</div>
+      <div role="group">${count("reply", post.replies)}${count("retweet", post.reposts)}${count("like", post.likes, post.liked ? "unlike" : "like")}${count("bookmark", post.bookmarks)}</div>
     </${tag}>`);
   const stamp = node.querySelector<HTMLElement>("a.stamp")!;
   onClick(stamp, `time:${post.id}`, () => openPost(session.card_opens?.[post.id] ?? post.id, post.author));
@@ -54,6 +54,12 @@ export function article(post: Data, replyingTo = ""): HTMLElement {
     attachHoverCard(link, post.author);
   });
   node.querySelectorAll("video").forEach((video) => void playAsBlob(video));
+  const like = node.querySelector<HTMLElement>('[role="group"] button:nth-child(3)')!;
+  onClick(like, `like:${post.id}`, async () => {
+    const { liked } = await api("like", { id: post.id });
+    // The site may take a like and show it late, or never.
+    if (!session.likes_never_show) like.dataset.testid = tid(liked ? "unlike" : "like");
+  });
   return node;
 }
 

@@ -1,5 +1,5 @@
 // The site's tools; definitions/NAME.json tells the model what each takes. Every page step goes through the site's
-// skill, and the tools only read. A tool throws for bad input and for a page step that breaks, and answers with `ok`
+// skill. A tool throws for bad input and for a page step that breaks, and answers with `ok`
 // false for what the model can act on.
 #pragma once
 
@@ -11,6 +11,8 @@ namespace vemra::x {
 using ToolBody = Json(const SharedPage& page, const Json& input, const ToolContext& context);
 
 ToolBody home_tool, notifications_tool, followers_tool, search_tool, profile_tool, get_posts_tool, hover_tool;
+// Writes, each only on the user's explicit request, with one trusted click and a receipt.
+ToolBody like_tool;
 
 // Waits for the user to sign in to X in the tab, sending no input.
 Tool wait_for_x_login_tool(const SharedPage& page);
