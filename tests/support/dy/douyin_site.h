@@ -34,9 +34,10 @@ struct DouyinSwitches {
 
 // A click or a key that reached the page.
 struct DouyinInput {
-  // "click" or "key"
+  // "click", "key" or "scroll"
   std::string type;
-  // For a key, its name. For a click, the control: "search-input", "search-submit", "expand-replies", "refresh" or "".
+  // For a key, its name. For a click, the control: "search-input", "search-submit", "expand-replies" or "". For a
+  // scroll of the window, "up" or "down".
   std::string target;
   bool trusted = false;
 };

@@ -3,6 +3,7 @@
 
 #include "async/task.h"
 #include "media/background.h"
+#include "sites/dy/page/runtime.h"
 #include "sites/registry.h"
 #include "support/dy/douyin_site.h"
 #include "support/expectations.h"
@@ -149,6 +150,8 @@ TEST_F(DouyinTools, ASearchThatNoLongerFindsCardsIsRepairedByASavedScript) {
 
   site.set({.signed_in = false, .login_wall = true});
   tab.page()->navigate("https://www.douyin.com/");
+  ASSERT_TRUE(
+      eventually([&] { return is_true_at(douyin_page(*tab.page()).expect_object("pageState"), "login_required"); }));
   const Json refused =
       call("browser_script", {{"script", repair}, {"input", query}, {"save_as", {{"tool", "search"}}}});
   EXPECT_THAT(refused.dump(), HasSubstr("login_required")) << refused;

@@ -44,6 +44,11 @@ export function recordInput(): void {
   const controlAt = ({ target }: Event) => (target as Element).closest<HTMLElement>("[data-control]")?.dataset.control;
   addEventListener("click", (event) => report("click", controlAt(event) ?? "", event), true);
   addEventListener("keydown", (event) => report("key", event.key, event), true);
+  let lastY = scrollY;
+  addEventListener("scroll", (event) => {
+    report("scroll", scrollY < lastY ? "up" : "down", event);
+    lastY = scrollY;
+  });
 }
 
 /** A wall time of the browser's zone, as the site prints a publication. */
