@@ -150,6 +150,7 @@ void DouyinSite::send_media(const Request& request, Response& response) {
   const std::string origin = request.header("origin");
   if (!origin.empty()) {
     response.set_header("Access-Control-Allow-Origin", origin);
+    response.set_header("Access-Control-Allow-Credentials", "true");
     response.set_header("Timing-Allow-Origin", "*");
   }
   std::unique_lock lock(mutex_);

@@ -1,0 +1,77 @@
+#include "agent/notes/note_archive.h"
+#include "support/application/test_application.h"
+#include "support/chromium.h"
+#include "support/dy/douyin_site.h"
+#include "support/expectations.h"
+#include "support/scripted_model.h"
+#include "support/temporary_home.h"
+#include "util/text.h"
+
+namespace vemra::test {
+namespace {
+
+// Called a moment after the last step, as a model that thinks does, by when the page has drawn itself.
+Reply browser_tool(std::string tool, Json args = Json::object()) {
+  return Reply([tool = std::move(tool), args = std::move(args)](const ModelCall&) {
+    std::this_thread::sleep_for(700ms);
+    return call_tool("run_site_browser_tool", {{"site_id", "dy"}, {"tool_name", tool}, {"args", args}});
+  });
+}
+
+// The site in the user's browser.
+struct DouyinTasks : testing::Test {
+  DouyinTasks() { set_env("VEMRA_CDP_WS", browser.websocket_url()); }
+
+  static bool reaches(TestApplication& app, const Json& task, const char* status) {
+    return eventually(
+        [&] {
+          return app.invoke("agent_task_get", {{"taskId", task["task_id"]}})["status"] == status;
+        },
+        180s);
+  }
+
+  TlsServer server;
+  DouyinSite site{server};
+  ScriptedModel model{server};
+  Chromium browser{{.server = &server}};
+};
+
+TEST_F(DouyinTasks, ATaskReadsTheSiteThroughItsSkillAndArchivesWhatItRead) {
+  const DouyinWork first = site.work(0);
+  const DouyinWork second = site.work(1);
+  model.script({
+      call_tool("navigate_site", {{"url", "https://www.douyin.com/search/%E5%92%96%E5%95%A1?type=general"}}),
+      browser_tool("videoCards", {{"limit", 30}}),
+      call_tool("navigate_site", {{"url", first.url()}}),
+      browser_tool("videoDetail"),
+      browser_tool("comments", {{"limit", 5}}),
+      call_tool("navigate_site", {{"url", second.url()}}),
+      browser_tool("videoDetail"),
+      browser_tool("comments", {{"limit", 5}}),
+      say("咖啡到处都是。"),
+  });
+  TestApplication app;
+  const Json task = app.invoke("agent_task_start", {{"task", "抖音上的咖啡视频讲什么？"}, {"sites", {"dy"}}});
+  ASSERT_TRUE(reaches(app, task, "completed"));
+
+  const std::vector<ModelCall> calls = model.calls();
+  EXPECT_THAT(calls[0].tools, testing::Contains("wait_for_douyin_login"));
+  EXPECT_THAT(calls[0].tools, testing::Contains("run_site_browser_tool"));
+  EXPECT_THAT(calls[2].last_result(), HasSubstr("咖啡视频 "));
+  EXPECT_THAT(calls[4].last_result(), HasSubstr(first.id));
+  EXPECT_THAT(calls[5].last_result(), HasSubstr("第1条评论"));
+
+  const std::string notes = to_json_text(Json(load_notes(text_at(task, "run_dir"))));
+  EXPECT_THAT(notes, HasSubstr(first.id));
+  EXPECT_THAT(notes, HasSubstr(second.id));
+  EXPECT_THAT(notes, HasSubstr("第1条评论"));
+  EXPECT_THAT(notes, Not(HasSubstr("直播")));
+  // The works that were read are fetched for the post viewer.
+  EXPECT_TRUE(eventually([&] {
+    return std::ranges::any_of(fs::recursive_directory_iterator(text_at(task, "run_dir")),
+                               [](const auto& entry) { return entry.path().extension() == ".mp4"; });
+  }));
+}
+
+}  // namespace
+}  // namespace vemra::test
