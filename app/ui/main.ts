@@ -29,7 +29,7 @@ import { bindUpdateChip, checkForUpdate, relaunchIfIdle } from "./shell/update";
 import { bindDeleteDialog } from "./sidebar/delete_dialog";
 import { bindSidebar } from "./sidebar/sidebar";
 import { appendTaskEvent, isTerminal } from "./tasks/live_events";
-import { handleBackgroundMediaUpdate, loadInitialTaskEvents, loadTaskResults } from "./tasks/loading";
+import { handleBackgroundMediaUpdate, loadTaskResults } from "./tasks/loading";
 import { currentTask, setTasks } from "./tasks/store";
 import { bindVoiceButton } from "./voice/button";
 import { refreshVoiceStatus } from "./voice/status";
@@ -117,7 +117,6 @@ async function startFrontEnd(): Promise<void> {
   bindControls();
   setPainter(PAINTER);
   rerender();
-  loadInitialTaskEvents();
   const task = currentTask();
   if (task) loadTaskResults(task.id);
   checkForUpdate();

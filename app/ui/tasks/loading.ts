@@ -15,13 +15,19 @@ function refreshIfShown(task: Task): void {
   if (task === shownTask()) refreshThread();
 }
 
-export function loadInitialTaskEvents(): void {
-  tasksNewestFirst().forEach(async (task) => {
-    const events = await attempt("agent_task_events", { taskId: task.id });
-    if (!events?.length) return;
-    task.timeline.mergeEvents(events);
-    refreshIfShown(task);
-  });
+/**
+ * A task's records of earlier launches are asked for once it becomes the current task, not for every task at start:
+ * the list needs none of them, and a thousand calls would hold up the start. Live records kept meanwhile merge in.
+ */
+async function loadTaskEvents(task: Task): Promise<void> {
+  if (task.eventsRequested) return;
+  task.eventsRequested = true;
+  const events = await attempt("agent_task_events", { taskId: task.id });
+  // A failed call may be tried again when the task is next shown.
+  if (events === undefined) task.eventsRequested = false;
+  if (!events?.length) return;
+  task.timeline.mergeEvents(events);
+  refreshIfShown(task);
 }
 
 function setTaskNotes(task: Task, notes: unknown[]): void {
@@ -50,6 +56,7 @@ async function loadTaskNotes(task: Task): Promise<void> {
 export function loadTaskResults(taskId: string): void {
   const task = findTask(taskId);
   if (!task) return;
+  if (task === currentTask()) loadTaskEvents(task);
   loadTaskNotes(task);
   loadTaskArtifacts(task);
 }

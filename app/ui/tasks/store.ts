@@ -11,6 +11,8 @@ export class Task {
   notesJson = "[]";
   artifacts: readonly AgentArtifact[] = [];
   artifactLoadGeneration = 0;
+  /** Whether its records of earlier launches have been asked for. */
+  eventsRequested = false;
   /** The turns whose intermediate files are shown. */
   readonly unfoldedIntermediates = new Set<number>();
   /** The sources of the next reply, once the user changed them. */

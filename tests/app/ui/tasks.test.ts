@@ -1,9 +1,11 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { appendTaskEvent } from "../../../app/ui/tasks/live_events";
+import { loadTaskResults } from "../../../app/ui/tasks/loading";
 import { mergeSnapshot } from "../../../app/ui/tasks/snapshot";
-import { findTask, removeTaskLocally, selection, showTask, upsertTask } from "../../../app/ui/tasks/store";
+import { findTask, removeTaskLocally, selection, setTasks, showTask, upsertTask } from "../../../app/ui/tasks/store";
 import { Timeline } from "../../../app/ui/tasks/timeline";
+import type { TaskEvent } from "../../../app/ui/native/records";
 import { event, snapshot, textsOf } from "./records";
 
 test("a replay that overlaps the live records gives the rows that watching all along gives", () => {
@@ -62,4 +64,42 @@ test("deleting the shown task shows the next older one, else the next newer one,
     assert.equal(selection.selectedTaskId, next);
   }
   assert.equal(selection.viewMode, "compose");
+});
+
+test("a task's earlier records are asked for once it is the current task, and again after a failed ask", async () => {
+  const history: Record<string, TaskEvent[]> = {
+    newer: [event("step", "newer's step", { task_id: "newer", sequence: 1 })],
+    older: ["first", "second"].map((text, at) => event("step", text, { task_id: "older", sequence: at + 1 })),
+  };
+  const asked: string[] = [];
+  let busy = true;
+  const invoke = async (name: string, args: { taskId: string }) => {
+    if (name !== "agent_task_events") return [];
+    asked.push(args.taskId);
+    if (args.taskId === "older" && busy) {
+      busy = false;
+      throw new Error("busy");
+    }
+    return history[args.taskId];
+  };
+  Object.assign(globalThis, { window: { __VEMRA__: { invoke } }, requestAnimationFrame: () => 0 });
+  const settled = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+  setTasks([snapshot({ task_id: "older", created_at: 1 }), snapshot({ task_id: "newer", created_at: 2 })]);
+  loadTaskResults("newer");
+  // A record of a task in the background asks for nothing of its past.
+  loadTaskResults("older");
+  await settled();
+  assert.deepEqual(asked, ["newer"]);
+  assert.deepEqual(textsOf(findTask("newer")!.timeline.events), ["newer's step"]);
+
+  showTask(findTask("older")!);
+  appendTaskEvent(event("step", "live", { task_id: "older", sequence: 3 }));
+  for (let opened = 0; opened < 3; opened++) {
+    loadTaskResults("older");
+    await settled();
+  }
+  assert.deepEqual(asked, ["newer", "older", "older"]);
+  assert.deepEqual(textsOf(findTask("older")!.timeline.events), ["first", "second", "live"]);
+  ["older", "newer"].forEach((taskId) => removeTaskLocally(findTask(taskId)!));
 });
