@@ -139,6 +139,11 @@ std::vector<std::string> InstagramSite::loaded_pages() const {
 
 void InstagramSite::answer(const Request& request, Response& response) {
   if (request.path.ends_with(".mp4")) {
+    // The site's pages fetch their videos too, as the player does.
+    if (const std::string origin = request.header("origin"); !origin.empty()) {
+      response.set_header("Access-Control-Allow-Origin", origin);
+      response.set_header("Access-Control-Allow-Credentials", "true");
+    }
     // The player's fragment and the whole file are the same bytes here: only the page's data tells them apart.
     return response.send(200, video_bytes_, "video/mp4");
   }

@@ -54,12 +54,12 @@ struct InstagramSwitches {
   bool swallows_comments = false;
 };
 
-// A click or a key that reached the page.
+// A click or a key that reached the page, or a page of a grid that it drew.
 struct InstagramInput {
-  // "click" or "key"
+  // "click", "key" or "grid"
   std::string type;
   // For a click, the `data-control` of what it landed on ("card:CODE", "close", "search", "post", "editor", "like"...)
-  // or "". For a key, its name.
+  // or "". For a key, its name. For a grid, how many cards it shows now.
   std::string target;
   bool trusted = false;
 };

@@ -1,5 +1,6 @@
 // The reading commands through the command table.
 #include "command_fixture.h"
+#include "sites/common/archive/video_file.h"
 #include "util/json_file.h"
 
 namespace vemra::test {
@@ -76,7 +77,10 @@ TEST_F(InstagramCommands, GetPostsReadsWhatItCanAndNamesWhatItCannot) {
   EXPECT_EQ(result["posts"][0]["retryable"], false);
   EXPECT_EQ(result["posts"][1]["video_url"], site.post(1).video_url());
   EXPECT_EQ(result["posts"][2]["comments"].size(), 3u);
-  EXPECT_TRUE(command.contains("run")) << command;
+  const Path saved = Path(text_at(command["run"], "dir")) / "artifacts/instagram";
+  ASSERT_TRUE(fs::exists(saved)) << command["run"];
+  for (const auto& file : fs::directory_iterator(saved)) EXPECT_TRUE(mp4_file_ok(file.path())) << file.path();
+  EXPECT_FALSE(fs::is_empty(saved));
 }
 
 TEST_F(InstagramCommands, GetPostsPastARateLimitSaysSoAtOnce) {

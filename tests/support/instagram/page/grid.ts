@@ -35,6 +35,12 @@ function lazyGrid(main: HTMLElement, cards: HTMLElement[]): void {
     await wait(80);
     grid.append(...cards.slice(shown, shown + PAGE));
     shown += PAGE;
+    api("input", {
+      type: "grid",
+      target: String(Math.min(shown, cards.length)),
+      trusted: false,
+      at: performance.timeOrigin + performance.now(),
+    });
     loading = false;
   };
   more();

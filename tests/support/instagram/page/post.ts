@@ -90,7 +90,7 @@ function composer(post: Data, refresh: () => Promise<void>): HTMLElement {
 function media(post: Data): HTMLElement {
   if (!post.reel) return element(`<img class="media" src="${picture(post.shortcode)}" alt="Photo by ${post.author}">`);
   // The player holds only a fragment of the file, which the page's data names in full.
-  const wrapper = element(`<div>
+  const wrapper = element(`<div class="reel">
     <video class="media" src="${MEDIA}/v/t16/${post.shortcode}.mp4?bytestart=0&byteend=4096" muted></video>
     <img class="media" src="${picture(`${post.shortcode}-still`)}" alt="">
   </div>`);
