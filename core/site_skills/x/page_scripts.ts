@@ -24,7 +24,7 @@ export {
   followBackCandidates,
 } from "./profile";
 export { postLinkTarget, postOpenState, postDetail, comments, scrollComments } from "./post";
-export { likeTarget } from "./writes";
+export { likeTarget, followTarget, hoverFollowTarget } from "./writes";
 export {
   timelineState,
   feedState,

@@ -69,6 +69,11 @@ std::map<std::string, int> XSite::likes_received() const {
   return likes_received_;
 }
 
+std::map<std::string, int> XSite::follows_received() const {
+  const std::lock_guard lock(mutex_);
+  return follows_received_;
+}
+
 std::vector<std::string> XSite::requested_posts() const {
   const std::lock_guard lock(mutex_);
   return requested_posts_;
@@ -115,6 +120,13 @@ Json XSite::answer_api(std::string_view name, const Json& request) {
     return answer;
   }
   if (name == "accounts") return accounts(request);
+  if (name == "follow") {
+    const auto account = std::ranges::find(content_.accounts, text_at(request, "username"), &XAccount::username);
+    if (account == content_.accounts.end()) return {{"followed", false}};
+    ++follows_received_[account->username];
+    account->followed = !account->followed;
+    return {{"followed", account->followed}};
+  }
   if (name == "like") {
     const auto post = std::ranges::find(content_.posts, text_at(request, "id"), &XPost::id);
     if (post == content_.posts.end()) return {{"liked", false}};

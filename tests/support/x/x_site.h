@@ -75,6 +75,8 @@ class XSite {
   std::vector<std::string> requested_posts() const;
   // Every like that the site received, by post id. Two of one post are two.
   std::map<std::string, int> likes_received() const;
+  // Every follow or unfollow that the site received, by user name.
+  std::map<std::string, int> follows_received() const;
 
  private:
   void answer(const Request& request, Response& response);
@@ -93,6 +95,7 @@ class XSite {
   std::vector<std::string> loaded_pages_;
   std::vector<std::string> requested_posts_;
   std::map<std::string, int> likes_received_;
+  std::map<std::string, int> follows_received_;
   Hosting hosting_;
 };
 

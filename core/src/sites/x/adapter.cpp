@@ -23,7 +23,7 @@ Json run_named(const SharedPage& page, const Json& arguments, const CommandOptio
 
 constexpr std::string_view SEARCH = "search", HOME = "home", NOTIFICATIONS = "notifications", FOLLOWERS = "followers",
                            PROFILE = "profile", GET_POSTS_COMMAND = "get-posts", GET_POSTS = "get_posts", LIKE = "like",
-                           HOVER = "hover", PAGE_STATE = "page_state";
+                           FOLLOW = "follow", HOVER = "hover", PAGE_STATE = "page_state";
 
 std::span<const SiteCommand> commands() {
   using Kind = CommandArg::Kind;
@@ -105,6 +105,18 @@ std::span<const SiteCommand> commands() {
        .args = {{"", "post", "URL_OR_ID", "Target X post URL or numeric id.", Kind::Text, true},
                 wait("Maximum wait for hydration and post-click reconciliation. Defaults to 30.")},
        .handler = run_named<LIKE, LIKE>},
+      {.name = FOLLOW,
+       .tool = FOLLOW,
+       .description = "Follow one X account from its profile header. --hover uses the card that appears over a name in "
+                      "the current timeline, then moves the pointer away. Does nothing when that account is already "
+                      "followed.",
+       .args = {{"", "profile", "HANDLE_OR_URL", "X username or profile URL.", Kind::Text, true},
+                {"hover", "hover", "",
+                 "Follow from the hover card on a name in the current timeline, then move the "
+                 "pointer away. Does not open the profile URL.",
+                 Kind::Switch},
+                wait("Maximum wait for hydration and post-click reconciliation. Defaults to 30.")},
+       .handler = run_named<FOLLOW, FOLLOW>},
       {.name = HOVER,
        .tool = HOVER,
        .description = "Hover a person's name in the current home, search, or profile timeline, read the card, then "

@@ -1,7 +1,7 @@
 // The site's pages, drawn into its primary column.
 
 import { type Data, account, api, element, escaped, go, onClick, pause, session, tid } from "./app";
-import { followButton, userCell } from "./people";
+import { followButton, userCell, wireFollows } from "./people";
 import { article, showList } from "./posts";
 
 function tab(label: string, selected: boolean, name: string, action: () => void, href = ""): HTMLElement {
@@ -108,10 +108,12 @@ export async function showProfile(main: HTMLElement, username: string, page = ""
       <a class="followers-link" href="${followersHref}"><span>${person.followers}</span> Followers</a>
       ${own ? "" : followButton(person)}
     </div>`);
-  main.append(header);
+  main.append(wireFollows(header, "header"));
   onClick(header.querySelector<HTMLElement>(".followers-link")!, "followers-link", () => go(followersHref));
   if (own && session.obscured_followers_link) cover(header.querySelector(".followers-link")!);
   if (page) return;
+  // Suggestions, each with a follow control of its own, one of them for this very account.
+  if (!own) main.append(userCell(person, "suggestion"), userCell(account("slow_pour"), "suggestion"));
   const timeline = element("<div></div>");
   main.append(timeline);
   await showList(timeline, { kind: "profile", username }, (post) => article(post));

@@ -32,7 +32,8 @@ constexpr ToolRow TOOLS[] = {
     {"home", home_tool},           {"notifications", notifications_tool},
     {"followers", followers_tool}, {"search", search_tool},
     {"profile", profile_tool},     {"get_posts", get_posts_tool},
-    {"like", like_tool},           {"hover", hover_tool},
+    {"like", like_tool},           {"follow", follow_tool},
+    {"hover", hover_tool},
 };
 
 }  // namespace
