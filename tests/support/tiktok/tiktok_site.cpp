@@ -198,7 +198,8 @@ void TikTokSite::send_video(const Request& request, Response& response) {
     response.write(bytes.substr(0, bytes.size() / 2));
     return response.stall();
   }
-  const auto range = strip_prefix(request.header("range"), "bytes=");
+  const std::string range_header = request.header("range");
+  const auto range = strip_prefix(range_header, "bytes=");
   if (!range) return response.send(200, bytes, "video/mp4");
   const auto [first_text, last_text] = split_once(*range, "-").value_or(std::pair("0", ""));
   const size_t first = std::min(parse_number<size_t>(first_text).value_or(0), bytes.size() - 1);
