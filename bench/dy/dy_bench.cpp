@@ -1,4 +1,5 @@
 #include "bench/support/report.h"
+#include "net/http.h"
 #include "sites/registry.h"
 #include "support/dy/douyin_site.h"
 #include "support/expectations.h"
@@ -51,6 +52,47 @@ TEST(DouyinBench, SearchOfThirtyCards) {
   const std::vector<DouyinInput> input = site.input();
   bench::report_ratio({.name = "search of 30 cards, against its pauses", .at_most = 1.15}, millis,
                       search_floor_millis({input.begin() + earlier, input.end()}));
+}
+
+// Each work's page names its work after the page's own pause, two answers of its server and another pause, which the
+// named wait reads every 400 ms; each pass over the comments that did not yet hold enough asks the panel for a step,
+// which waits 500 ms, and pauses 650 ms. Then the media: the time that the HTTP client alone takes for the same files.
+double get_videos_floor_millis(const std::vector<DouyinInput>& input, size_t works, double transfers_millis) {
+  Duration waits = int(works) * polled(4 * DouyinSite::DELAY, 400ms);
+  for (const DouyinInput& event : input) {
+    if (event.type == "scroll" && event.target == "comments") waits += 500ms + 650ms;
+  }
+  return double(to_millis(waits)) + transfers_millis;
+}
+
+TEST(DouyinBench, GetVideosOfTenWorksWithMediaAndComments) {
+  constexpr size_t WORKS = 10;
+  TlsServer server;
+  DouyinSite site(server);
+  const TestTab tab(server);
+  tab.page()->navigate("https://www.douyin.com/");
+  run_command(tab, "get-videos", {{"videos", {site.work(11).id}}, {"num_comments", 0}});
+  std::this_thread::sleep_for(500ms);
+  const size_t earlier = site.input().size();
+  Json videos = Json::array();
+  for (size_t index = 0; index < WORKS; ++index) videos.push_back(site.work(index).id);
+  Json reply;
+  const double millis = bench::timed([&] {
+    reply = run_command(tab, "get-videos", {{"videos", videos}, {"num_comments", 8}, {"download_media", true}});
+  })();
+  EXPECT_EQ(reply["data"]["failures"], 0) << reply["data"].dump().substr(0, 2000);
+  std::this_thread::sleep_for(500ms);
+  const std::vector<DouyinInput> input = site.input();
+
+  const double transfers = bench::timed([&] {
+    for (size_t index = 0; index < WORKS; ++index) {
+      const DouyinWork work = site.work(index);
+      http_send({.url = fmt::format("https://{}/obj/{}.jpeg", DouyinSite::PICTURE_HOST, work.id)});
+      http_send({.url = fmt::format("https://{}{}", DouyinSite::VIDEO_HOST, work.video_path())});
+    }
+  })();
+  bench::report_ratio({.name = "get_videos of 10 works with media and 8 comments, against its pauses", .at_most = 1.2},
+                      millis, get_videos_floor_millis({input.begin() + earlier, input.end()}, WORKS, transfers));
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ struct DouyinInput {
   // "click", "key" or "scroll"
   std::string type;
   // For a key, its name. For a click, the control: "search-input", "search-submit", "expand-replies" or "". For a
-  // scroll of the window, "up" or "down".
+  // scroll of the window, "up" or "down", and a step asked of the comment panel, "comments".
   std::string target;
   bool trusted = false;
 };

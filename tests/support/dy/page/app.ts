@@ -38,15 +38,18 @@ export function whenNearEnd(load: () => unknown, scroller?: HTMLElement): () => 
   return near;
 }
 
+const report = (type: string, target: string, { isTrusted }: Event) =>
+  api("input", { type, target, trusted: isTrusted, at: performance.timeOrigin + performance.now() });
+
+export const reportScroll = (target: string, event: Event) => report("scroll", target, event);
+
 export function recordInput(): void {
-  const report = (type: string, target: string, { isTrusted }: Event) =>
-    api("input", { type, target, trusted: isTrusted, at: performance.timeOrigin + performance.now() });
   const controlAt = ({ target }: Event) => (target as Element).closest<HTMLElement>("[data-control]")?.dataset.control;
   addEventListener("click", (event) => report("click", controlAt(event) ?? "", event), true);
   addEventListener("keydown", (event) => report("key", event.key, event), true);
   let lastY = scrollY;
   addEventListener("scroll", (event) => {
-    report("scroll", scrollY < lastY ? "up" : "down", event);
+    reportScroll(scrollY < lastY ? "up" : "down", event);
     lastY = scrollY;
   });
 }

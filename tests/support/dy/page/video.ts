@@ -1,6 +1,17 @@
 // A work's page. It paints the description first, then the creator and a player fed from separate video and audio
 // streams through a `blob:` address, and loads its comments as their panel scrolls.
-import { api, element, escaped, find, later, localWallTime, session, whenNearEnd, type Data } from "./app";
+import {
+  api,
+  element,
+  escaped,
+  find,
+  later,
+  localWallTime,
+  reportScroll,
+  session,
+  whenNearEnd,
+  type Data,
+} from "./app";
 
 function meta(property: string, content: string): void {
   document.head.append(element(`<meta property="${property}" content="${escaped(content)}" />`));
@@ -51,6 +62,12 @@ function commentPanel(id: string): HTMLElement {
     panel.append(...page.items.map(thread));
   };
   whenNearEnd(loadPage, panel);
+  // Every step that a reader asks of the panel, also one at its end that moves nothing.
+  const scrollBy = panel.scrollBy.bind(panel);
+  panel.scrollBy = ((options: ScrollToOptions) => {
+    reportScroll("comments", new Event("scroll"));
+    scrollBy(options);
+  }) as typeof panel.scrollBy;
   loadPage();
   return panel;
 }
