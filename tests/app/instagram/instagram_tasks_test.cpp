@@ -1,4 +1,5 @@
 // A task's run with Instagram among its sources, in the user's browser.
+#include "agent/notes/note_archive.h"
 #include "support/application/test_application.h"
 #include "support/chromium.h"
 #include "support/expectations.h"
@@ -53,15 +54,30 @@ TEST_F(InstagramTasks, ASignedOutTabIsLeftOnTheLoginFormAndTheUserIsAskedToSignI
   EXPECT_THAT(call.tools, Not(Contains("comment")));
 }
 
-TEST_F(InstagramTasks, ASignedInTabIsSaidToBeSoAndReadThroughTheSkill) {
+TEST_F(InstagramTasks, ASignedInTabIsSaidToBeSoAndWhatTheSkillReadsIsArchived) {
+  const auto skill = [](std::string_view tool, const Json& args) {
+    return call_tool("run_site_browser_tool", {{"site_id", "instagram"}, {"tool_name", tool}, {"args", args}});
+  };
   model.script({call_tool("navigate_site", {{"url", "https://www.instagram.com/explore/search/keyword/?q=coffee"}}),
-                call_tool("run_site_browser_tool",
-                          {{"site_id", "instagram"}, {"tool_name", "searchState"}, {"args", {{"query", "coffee"}}}}),
-                say("done")});
-  const Json events = run_task({"instagram"});
-  EXPECT_THAT(texts_of(events, "assistant"), Not(Contains("instagram_login_required")));
+                skill("searchState", {{"query", "coffee"}}), skill("searchResults", {{"limit", 30}}),
+                call_tool("navigate_site", {{"url", site.post(1).url()}}), skill("postDetail", Json::object()),
+                skill("comments", {{"limit", 20}}), say("done")});
+  const Json task = app.invoke("agent_task_start", {{"task", "a question"}, {"sites", {"instagram"}}});
+  ASSERT_TRUE(eventually(
+      [&] {
+        return app.invoke("agent_task_get", {{"taskId", task["task_id"]}})["status"] == "completed";
+      },
+      120s));
   EXPECT_THAT(model.calls().at(0).system, HasSubstr("A fresh check just now shows Instagram is already signed in."));
   EXPECT_THAT(model.calls().at(2).last_result(), HasSubstr("\"valid_route\": true"));
+
+  const Path run_dir = text_at(app.invoke("agent_task_get", {{"taskId", task["task_id"]}}), "run_dir");
+  const Json::array_t notes = load_notes(run_dir);
+  EXPECT_GE(notes.size(), 30u);
+  const auto reel = std::ranges::find_if(
+      notes, [&](const Json& note) { return text_at(note, "note_id").ends_with(site.post(1).shortcode); });
+  ASSERT_NE(reel, notes.end());
+  EXPECT_EQ(array_at(*reel, "comments").size(), 14u) << *reel;
 }
 
 TEST_F(InstagramTasks, SourcesChosenAutomaticallyProbeNothing) {
