@@ -80,6 +80,23 @@ TEST_F(InstagramTasks, ASignedInTabIsSaidToBeSoAndWhatTheSkillReadsIsArchived) {
   EXPECT_EQ(array_at(*reel, "comments").size(), 14u) << *reel;
 }
 
+TEST_F(InstagramTasks, ACancelDuringTheProbeEndsTheTaskAtOnce) {
+  site.set({.signed_in = false});
+  model.script({say("done")});
+  const Json task = app.invoke("agent_task_start", {{"task", "a question"}, {"sites", {"instagram"}}});
+  // Signed out, the probe reads the login form for six seconds before it believes it.
+  ASSERT_TRUE(eventually([&] { return !server.requests("www.instagram.com").empty(); }));
+  const Instant cancelled = Clock::now();
+  app.invoke("agent_task_cancel", {{"taskId", task["task_id"]}});
+  // The last record goes out once the run itself has unwound.
+  EXPECT_TRUE(eventually([&] {
+    const Json events = app.invoke("agent_task_events", {{"taskId", task["task_id"]}});
+    return !events.empty() && events.back()["kind"] == "cancelled";
+  }));
+  EXPECT_LT(Clock::now() - cancelled, 3s);
+  EXPECT_TRUE(model.calls().empty());
+}
+
 TEST_F(InstagramTasks, SourcesChosenAutomaticallyProbeNothing) {
   site.set({.signed_in = false});
   model.script({say("done")});
