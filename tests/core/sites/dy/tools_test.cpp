@@ -1,6 +1,7 @@
 // The site's tools on a tab of a real browser against the fixture site, called as a run calls them.
 #include "sites/dy/tools/tools.h"
 
+#include "agent/records/run_dirs.h"
 #include "async/task.h"
 #include "media/background.h"
 #include "sites/dy/page/runtime.h"
@@ -12,6 +13,7 @@
 #include "support/tab/test_tab.h"
 #include "support/temporary_home.h"
 #include "util/files.h"
+#include "util/json_file.h"
 
 namespace vemra::test {
 namespace {
@@ -305,6 +307,27 @@ TEST_F(DouyinTools, TheLoginWaitAnswersOnceTheUserHasSignedIn) {
   EXPECT_LT(Clock::now() - start, 5s);
 }
 
+TEST_F(DouyinTools, TheLoginWaitRefusesAtOnceInAHostedBrowser) {
+  PageConnection hosted = tab.page()->connection();
+  hosted.remote_browser = true;
+  const auto page = std::make_shared<PageSession>(nullptr, hosted, TabOwnership::Borrowed);
+  const Json answer = parse_json(douyin_login_tools(page, nullptr)[0].call(Json::object(), context).flat_text());
+  EXPECT_EQ(answer, Json({{"logged_in", false},
+                          {"remote_browser", true},
+                          {"message", "The hosted Douyin session cannot be signed in by the local user."}}));
+  EXPECT_TRUE(site.loaded_pages().empty());
+}
+
+TEST_F(DouyinTools, TheLoginWaitEndsWithAnErrorWhenTheBrowserCloses) {
+  site.set({.signed_in = false});
+  tab.page()->navigate("https://www.douyin.com/");
+  std::jthread closing([&] {
+    std::this_thread::sleep_for(1s);
+    tab.browser().kill();
+  });
+  EXPECT_ANY_THROW(douyin_login_tools(tab.page(), nullptr)[0].call(Json::object(), context));
+}
+
 TEST_F(DouyinTools, CommandsRunThroughTheirHandlersAndOnlyGetVideosCarriesTheRun) {
   const NativeSiteAdapter row = find_native_site_adapter("dy").value();
   const auto run = [&](std::string_view name, const Json& arguments) {
@@ -312,6 +335,8 @@ TEST_F(DouyinTools, CommandsRunThroughTheirHandlersAndOnlyGetVideosCarriesTheRun
   };
   const Json videos = run("get-videos", {{"videos", {site.work(0).id}}, {"num_comments", 0}});
   EXPECT_TRUE(member(videos, "data").contains("run")) << videos;
+  EXPECT_EQ(read_json_file(Path(text_at(videos, "run_dir")) / TOOL_MANIFEST_FILE)["status"], "completed");
+  EXPECT_EQ(load_notes(text_at(videos, "run_dir")).size(), 1u);
   const Json state = run("page_state", {{"wait_seconds", 30}});
   EXPECT_FALSE(member(state, "data").contains("run"));
   EXPECT_EQ(member(state, "data", "site"), "dy") << state;
