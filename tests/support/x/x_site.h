@@ -38,6 +38,10 @@ struct XSwitches {
   bool renamed_test_ids = false;
   // A like is taken and counted, but the page never shows it.
   bool likes_never_show = false;
+  // Like and follow controls under test ids that the page script does not know.
+  bool renamed_toggles = false;
+  // Something lies over every like control.
+  bool covered_likes = false;
 };
 
 // An input event that reached the page.

@@ -51,5 +51,11 @@ TEST_F(XFollow, FollowsFromAHoverCardThatClosesAfterwards) {
   EXPECT_EQ(clicks(), std::vector<std::string>{"follow:card:slow_pour"});
 }
 
+TEST_F(XFollow, ARenamedControlIsNotFoundAndNotClicked) {
+  site.set({.renamed_toggles = true});
+  EXPECT_EQ(follow({{"profile", "slow_pour"}})["reason"], "follow_button_not_found");
+  EXPECT_TRUE(site.follows_received().empty());
+}
+
 }  // namespace
 }  // namespace vemra::test

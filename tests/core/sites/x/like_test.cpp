@@ -71,5 +71,23 @@ TEST_F(XLike, ASignInWallStopsItBeforeAnyReceipt) {
   EXPECT_TRUE(site.likes_received().empty());
 }
 
+TEST_F(XLike, AControlThatIsRenamedOrCoveredIsNeverClicked) {
+  const struct {
+    XSwitches switches;
+    std::string reason;
+  } cases[] = {
+      {{.renamed_toggles = true}, "like_button_not_found"},
+      {{.covered_likes = true}, "like_button_obscured"},
+  };
+  for (const auto& [switches, reason] : cases) {
+    site.set(switches);
+    const Json answer = like({{"post", POST}});
+    EXPECT_EQ(answer["reason"], reason) << answer;
+    EXPECT_EQ(answer["submit_click_count"], 0);
+  }
+  EXPECT_TRUE(site.likes_received().empty());
+  EXPECT_TRUE(like_clicks().empty());
+}
+
 }  // namespace
 }  // namespace vemra::test

@@ -4,19 +4,22 @@ import { type Data, account, api, element, escaped, onClick, report, session, ti
 
 const HOVER_DELAY_MS = 300;
 
+const followId = (person: Data, kind: string): string =>
+  session.renamed_toggles ? `${kind}-${1000 + person.followers}` : `${1000 + person.followers}-${kind}`;
+
 export const followButton = (person: Data, followBack = false): string =>
   person.followed
-    ? `<button data-testid="${1000 + person.followers}-unfollow" aria-label="Following @${person.username}">Following</button>`
-    : `<button data-testid="${1000 + person.followers}-follow" aria-label="Follow @${person.username}">${followBack ? "Follow back" : "Follow"}</button>`;
+    ? `<button data-testid="${followId(person, "unfollow")}" aria-label="Following @${person.username}">Following</button>`
+    : `<button data-testid="${followId(person, "follow")}" aria-label="Follow @${person.username}">${followBack ? "Follow back" : "Follow"}</button>`;
 
 /** Every follow control of `root` follows or unfollows on a trusted click; `place` names where it stands. */
 export function wireFollows(root: HTMLElement, place: string): HTMLElement {
-  for (const button of root.querySelectorAll<HTMLElement>('button[data-testid$="follow"]')) {
+  for (const button of root.querySelectorAll<HTMLElement>('button[data-testid*="follow"]')) {
     const username = /@(\w+)/.exec(button.getAttribute("aria-label") ?? "")![1]!;
     onClick(button, `follow:${place}:${username}`, async () => {
       const { followed } = await api("follow", { username });
       account(username).followed = followed;
-      button.dataset.testid = `${1000 + account(username).followers}-${followed ? "unfollow" : "follow"}`;
+      button.dataset.testid = followId(account(username), followed ? "unfollow" : "follow");
       button.textContent = followed ? "Following" : "Follow";
       button.setAttribute("aria-label", `${followed ? "Following" : "Follow"} @${username}`);
     });

@@ -1,10 +1,14 @@
 // Post articles and the lists that load them as they scroll.
 
 import { type Data, account, api, element, escaped, go, onClick, pause, session, tid } from "./app";
+import { cover } from "./pages";
 import { attachHoverCard } from "./people";
 
+/** The redesign of the toggles renames only them. */
+export const toggleId = (name: string): string => (session.renamed_toggles ? `${name}Control` : tid(name));
+
 const count = (label: string, value: number, testId = label) =>
-  `<button data-testid="${tid(testId)}" aria-label="${value ? `${value} ${label}s. ` : ""}${label}">${value ? value.toLocaleString("en-US") : ""}</button>`;
+  `<button data-testid="${label === "like" ? toggleId(testId) : tid(testId)}" aria-label="${value ? `${value} ${label}s. ` : ""}${label}">${value ? value.toLocaleString("en-US") : ""}</button>`;
 
 function media(post: Data): string {
   const pictures = Array.from(
@@ -58,7 +62,7 @@ export function article(post: Data, replyingTo = ""): HTMLElement {
   onClick(like, `like:${post.id}`, async () => {
     const { liked } = await api("like", { id: post.id });
     // The site may take a like and show it late, or never.
-    if (!session.likes_never_show) like.dataset.testid = tid(liked ? "unlike" : "like");
+    if (!session.likes_never_show) like.dataset.testid = toggleId(liked ? "unlike" : "like");
   });
   return node;
 }
@@ -112,6 +116,7 @@ export async function showConversation(main: HTMLElement, id: string): Promise<v
   const region = element('<section role="region" aria-label="Timeline: Conversation"></section>');
   main.append(region);
   region.append(article(post));
+  if (session.covered_likes) cover(region.querySelector('[role="group"] button:nth-child(3)')!);
   // Recommendations come after the replies, unlabelled, in the same region.
   await showList(region, { kind: "replies", id }, (reply) => article(reply, reply.labelled ? post.author : ""));
 }
