@@ -176,7 +176,8 @@ void DouyinSite::send_download(const DouyinMedia media, const std::string& bytes
     case DouyinMedia::Mp4:
       return response.send(200, bytes, "video/mp4");
     case DouyinMedia::Hls:
-      return response.send(200, "#EXTM3U\n#EXT-X-VERSION:3\n", "application/vnd.apple.mpegurl");
+      // Under a type that a file may have, so that only what it holds gives it away.
+      return response.send(200, "\xEF\xBB\xBF\n#EXTM3U\n#EXT-X-VERSION:3\n", "application/octet-stream");
     case DouyinMedia::Html:
       return response.send(200, "<!doctype html><title>验证</title>", "text/html; charset=utf-8");
     case DouyinMedia::RedirectedOffList:

@@ -237,7 +237,7 @@ TEST_F(DouyinTools, GetVideosFailsAVideoThatIsNoSingleFileOfTheSite) {
     DouyinMedia media;
     std::string_view error;
   } cases[] = {
-      {DouyinMedia::Hls, "unexpected media content type"},
+      {DouyinMedia::Hls, "HLS playlists are not supported as downloadable MP4 media"},
       {DouyinMedia::Html, "unexpected media content type: text/html"},
       {DouyinMedia::RedirectedOffList, "media redirect left the allowed host set"},
       {DouyinMedia::FiveRedirects, "media redirect left the allowed host set"},
