@@ -151,6 +151,7 @@ Json XSite::session() const {
           {"covered_notifications_link", switches_.covered_notifications_link},
           {"obscured_followers_link", switches_.obscured_followers_link},
           {"missing_tab", switches_.missing_tab},
+          {"home_tabs_swap_in_place", switches_.home_tabs_swap_in_place},
           {"hover_card_never_opens", switches_.hover_card_never_opens},
           {"hover_card_opens_twice", switches_.hover_card_opens_twice},
           {"renamed_test_ids", switches_.renamed_test_ids},

@@ -32,6 +32,8 @@ struct XSwitches {
   bool obscured_followers_link = false;
   // A home tab that the account lacks.
   std::string missing_tab;
+  // A home tab's posts replace the others' at once, and both begin with the same pinned post.
+  bool home_tabs_swap_in_place = false;
   bool hover_card_never_opens = false;
   bool hover_card_opens_twice = false;
   // The site's markup with test ids that the page script does not know.

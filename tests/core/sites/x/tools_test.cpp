@@ -125,6 +125,13 @@ TEST_F(XTools, HomeSwitchesTabsByOneTrustedClick) {
 
   site.set({.missing_tab = "Following"});
   EXPECT_EQ(call_tool("home", {{"tab", "Following"}})["reason"], "tab_not_found");
+
+  // A feed that is ready but still begins with the post from before the click has not switched: that is the reason,
+  // not the ready feed's own status.
+  site.set({.home_tabs_swap_in_place = true});
+  const Json unsettled = call_tool("home", {{"tab", "Following"}, {"wait_seconds", 2}});
+  EXPECT_EQ(unsettled["reason"], "home_tab_not_settled") << unsettled["state"];
+  EXPECT_EQ(unsettled["state"]["ok"], false);
 }
 
 TEST_F(XTools, NotificationsAndFollowersAreReachedByTheirLinks) {

@@ -24,6 +24,13 @@ export async function showHome(main: HTMLElement): Promise<void> {
     tabs.replaceChildren(...labels.map((other) => tab(other, other === label, `tab:${other}`, () => select(other))));
     // A fresh list, so that a page that the old tab still loads lands nowhere.
     const fresh = element("<div></div>");
+    if (session.home_tabs_swap_in_place && feed.childElementCount) {
+      const { items } = await api("list", { kind: "home", tab: "For you", offset: 0 });
+      fresh.append(...items.map((post: Data) => article(post)));
+      feed.replaceWith(fresh);
+      feed = fresh;
+      return;
+    }
     feed.replaceWith(fresh);
     feed = fresh;
     await pause(120);
