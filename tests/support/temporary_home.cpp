@@ -30,7 +30,7 @@ void replace_environment(const Environment& variables) {
 }
 
 bool is_inherited(std::string_view name) {
-  return is_one_of(name, {"PATH", "USER", "LD_LIBRARY_PATH", "VEMRA_LOG", "NSS_WRAPPER_HOSTS"}) ||
+  return is_one_of(name, {"PATH", "USER", "LD_LIBRARY_PATH", "VEMRA_LOG"}) || name.starts_with("NSS_WRAPPER_") ||
          name.ends_with("SAN_OPTIONS");
 }
 

@@ -25,6 +25,11 @@ void use_public_web_hosts() {
   arguments.push_back(nullptr);
   setenv("NSS_WRAPPER_HOSTS", WEB_HOSTS_FILE, 1);
   setenv("LD_PRELOAD", "libnss_wrapper.so", 1);
+  // The thread sanitizer cannot run a library that the wrapper would load with its own copy of the C library's names.
+  setenv("NSS_WRAPPER_DISABLE_DEEPBIND", "1", 1);
+  // The address sanitizer's runtime then loads after the wrapper, which it would otherwise refuse.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  setenv("ASAN_OPTIONS", (std::string(sanitizer ? sanitizer : "") + ":verify_asan_link_order=0").c_str(), 1);
   execv("/proc/self/exe", arguments.data());
   std::abort();
 }

@@ -117,7 +117,9 @@ WeixinSite::WeixinSite(TlsServer& server, size_t article_count)
         .paragraphs = {fmt::format("第{}篇：手冲咖啡要先温杯。", index + 1), "水温九十二度，闷蒸三十秒，别操作频繁。",
                        "最后慢慢注水。"},
         .pictures = {fmt::format("https://mmbiz.qpic.cn/mmbiz_png/p{}a/640", index),
-                     fmt::format("https://mmbiz.qpic.cn/mmbiz_png/p{}b/640", index)},
+                     fmt::format("http://mmbiz.qpic.cn/mmbiz_png/p{}b/640#top", index),
+                     fmt::format("https://mmbiz.qpic.cn/mmbiz_png/p{}a/640", index),
+                     "https://images.example.com/elsewhere.png"},
         .avatar = fmt::format("https://wx.qlogo.cn/mmhead/h{}/0", index),
     });
   }

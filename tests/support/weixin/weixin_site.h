@@ -20,7 +20,7 @@ struct SiteArticle {
   std::string title;
   std::string account;
   std::vector<std::string> paragraphs;
-  // Picture addresses on the picture host, placed after the first paragraph. One may repeat.
+  // Picture addresses, placed after the first paragraph: one repeats, one is http, one is on another host.
   std::vector<std::string> pictures;
   std::string avatar;
 };

@@ -8,7 +8,8 @@ namespace vemra::weixin {
 namespace {
 
 std::string charset_of(const HttpResponse& response) {
-  for (const std::string_view parameter : split(response.header("content-type").value_or(""), ";")) {
+  const std::string content_type = response.header("content-type").value_or("");
+  for (const std::string_view parameter : split(content_type, ";")) {
     const auto [name, value] = split_once(parameter, "=").value_or(std::pair(parameter, std::string_view()));
     if (to_ascii_lower(trim(name)) == "charset") return to_ascii_upper(trim(trim(value), "\"'"));
   }

@@ -37,6 +37,10 @@ TEST_F(WeixinReading, ReadsAResultLinkWithTheSearchsCookiesAndReferrer) {
             Json({{"url", site_.article(1).pictures[0]}, {"alt", "图"}, {"width", 40}, {"height", 30}}));
   EXPECT_EQ(article["blocks"][0], Json({{"type", "text"}, {"text", site_.article(1).paragraphs[0]}}));
   EXPECT_EQ(article["blocks"][1], Json({{"type", "image"}, {"image_index", 0}}));
+  EXPECT_EQ(article["blocks"][2], Json({{"type", "image"}, {"image_index", 1}}));
+  EXPECT_EQ(article["blocks"][3], Json({{"type", "image"}, {"image_index", 0}}));
+  EXPECT_EQ(article["blocks"][4]["type"], "text");
+  EXPECT_EQ(article["images"][1]["url"], "https://mmbiz.qpic.cn/mmbiz_png/p1b/640");
   // The article speaks of access limits, which only a page without a body is taken for.
   EXPECT_THAT(std::string(article["text"]), HasSubstr("操作频繁"));
 
@@ -51,7 +55,7 @@ TEST_F(WeixinReading, ReadsAResultLinkWithTheSearchsCookiesAndReferrer) {
   EXPECT_EQ(calls_.context_.notes().recorded_note(note_id)["title"], site_.article(1).title);
   ASSERT_TRUE(eventually([&] {
     const Json record = calls_.context_.notes().recorded_note(note_id);
-    return record["author"]["download_state"] == "ready" && record["media"][0]["download_state"] == "ready" &&
+    return member(record, "author", "download_state") == "ready" && record["media"][0]["download_state"] == "ready" &&
            record["media"][1]["download_state"] == "ready";
   }));
   const Json record = load_notes(calls_.context_.run_dir).front();

@@ -45,7 +45,7 @@ TEST_F(WeixinSkill, TheModelSearchesAndReadsThroughThePageCallables) {
   const std::string note_id = notes[0]["note_id"];
   EXPECT_TRUE(eventually([&] {
     const Json record = calls_.context_.notes().recorded_note(note_id);
-    return record["media"][0]["download_state"] == "ready" && record["author"]["download_state"] == "ready";
+    return record["media"][0]["download_state"] == "ready" && member(record, "author", "download_state") == "ready";
   }));
 }
 
