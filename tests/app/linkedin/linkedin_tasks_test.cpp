@@ -1,0 +1,70 @@
+#include <set>
+
+#include "support/chromium.h"
+#include "support/expectations.h"
+#include "support/front_end/front_end.h"
+#include "support/linkedin/linkedin_site.h"
+#include "support/scripted_model.h"
+#include "support/temporary_home.h"
+
+namespace vemra::test {
+namespace {
+
+using testing::Contains;
+
+const std::string POST_URL = "https://www.linkedin.com/feed/update/urn:li:activity:7100000000000000001/";
+
+Reply skill(std::string_view tool, const Json& arguments = Json::object()) {
+  return call_tool("run_site_browser_tool", {{"site_id", "linkedin"}, {"tool_name", tool}, {"args", arguments}});
+}
+
+// The site in the user's browser.
+struct LinkedInTasks : testing::Test {
+  LinkedInTasks() { set_env("VEMRA_CDP_WS", browser.websocket_url()); }
+
+  TlsServer server;
+  LinkedInSite site{server};
+  ScriptedModel model{server};
+  Chromium browser{{.server = &server}};
+};
+
+TEST_F(LinkedInTasks, ARunReadsTheSiteThroughItsSkillAndShowsThePost) {
+  model.script(
+      {call_tool("navigate_site", {{"url", "https://www.linkedin.com/search/results/people/?keywords=data%20analyst"}}),
+       skill("searchState", {{"query", "data analyst"}, {"result_type", "people"}}),
+       skill("searchResults", {{"limit", 25}, {"result_type", "people"}}),
+       call_tool("navigate_site", {{"url", POST_URL}}), skill("postDetail"), skill("comments", {{"limit", 20}}),
+       say("Twenty-five analysts and a post.")});
+  FrontEnd page;
+  page.run(R"(localStorage.setItem("vemra-language", "en");
+              localStorage.setItem("vemra-research-sources", '["linkedin"]');)");
+  page.invoke("cdp_connect");
+  page.reload();
+  page.ask("Who analyses data?");
+  page.await_status("completed");
+
+  const std::vector<std::string> offered = model.calls()[0].tools;
+  EXPECT_THAT(offered, Contains("wait_for_linkedin_login"));
+  EXPECT_THAT(offered, Contains("run_site_browser_tool"));
+  for (const char* native : {"get_posts", "company_people", "related_people", "comment"})
+    EXPECT_THAT(offered, Not(Contains(native)));
+
+  const Json people = parse_json(model.calls()[3].last_result());
+  std::set<std::string> ids;
+  for (const Json& person : people) ids.insert(text_at(person, "id"));
+  EXPECT_EQ(people.size(), 25) << people;
+  EXPECT_EQ(ids.size(), 25);
+  EXPECT_EQ(parse_json(model.calls()[5].last_result())["post_id"], "7100000000000000001");
+  size_t comments = 0;
+  for (const Json& comment : parse_json(model.calls()[6].last_result())) comments += 1 + comment["replies"].size();
+  EXPECT_EQ(comments, 20);
+
+  page.click(".social-materials__summary");
+  page.wait_until("document.querySelectorAll('.social-materials .note-card').length === 1");
+  page.click(".social-materials .note-card .note-card__title");
+  page.wait_for(".note-viewer");
+  page.await_text(".note-viewer", "Reply 2 to 2.");
+}
+
+}  // namespace
+}  // namespace vemra::test
