@@ -63,6 +63,22 @@ TEST_F(LinkedInComment, IsPostedOnceWithTrustedInputAndThenReplayed) {
   }
 }
 
+TEST_F(LinkedInComment, LeftPreparedByAnEarlierCallIsPostedOnce) {
+  const ActionIntent intent{.platform = "linkedin",
+                            .action = SocialActionKind::Comment,
+                            .target = {"7100000000000000001", POST_URL},
+                            .actor = {LinkedInSite::VIEWER.id, LinkedInSite::VIEWER.name},
+                            .preview = {.text = TEXT}};
+  const ActionReceipt stale = store.create_draft(
+      fmt::format("linkedin:comment:{}:7100000000000000001:{}", LinkedInSite::VIEWER.id, TEXT), intent);
+  store.mark_prepared(stale.action_id, {LinkedInSite::VIEWER.id, "7100000000000000001"}, 300s);
+
+  const Json posted = comment();
+  EXPECT_EQ(posted["status"], "committed") << posted;
+  EXPECT_EQ(posted["action_id"], stale.action_id);
+  EXPECT_EQ(site.submitted_comments().size(), 1);
+}
+
 TEST_F(LinkedInComment, IsRefusedBeforeTheSubmitWhenThePageIsNotAsItMustBe) {
   const struct {
     LinkedInSwitches switches;

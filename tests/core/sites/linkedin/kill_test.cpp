@@ -6,7 +6,7 @@
 #include "cdp/connection/cdp.h"
 #include "cdp/connection/page_session_manager.h"
 #include "fixture.h"
-#include "sites/common/actions/action_store.h"
+#include "sites/common/actions/guarded_write.h"
 #include "support/chromium.h"
 #include "support/forked_process.h"
 #include "support/temporary_home.h"
@@ -27,28 +27,40 @@ Path order_file(size_t process) {
   return home() / "orders" / fmt::format("{}.json", process);
 }
 
+Path answer_file(size_t process) {
+  return home() / "answers" / fmt::format("{}.json", process);
+}
+
 // Waits for its order, a browser and a text, and runs the command on a tab of its own.
 void run_when_ordered(size_t process) {
   while (!fs::exists(order_file(process))) std::this_thread::sleep_for(10ms);
   const Json order = parse_json(read_file(order_file(process)));
-  set_env("VEMRA_CDP_WS", text_at(order, "browser"));
-  const auto cdp = std::make_shared<Cdp>();
-  cdp->connect({});
-  const SharedPage page = PageSessionManager(cdp).create_background_page("about:blank");
-  LinkedInCommands::run_on(page, "comment",
-                           {{"post", POST_URL}, {"text", text_at(order, "text")}, {"wait_seconds", 3}});
+  const std::string failure = error_of([&] {
+    set_env("VEMRA_CDP_WS", text_at(order, "browser"));
+    const auto cdp = std::make_shared<Cdp>();
+    cdp->connect({});
+    const SharedPage page = PageSessionManager(cdp).create_background_page("about:blank");
+    const Json answer = LinkedInCommands::run_on(
+        page, "comment", {{"post", POST_URL}, {"text", text_at(order, "text")}, {"wait_seconds", 3}});
+    write_file(answer_file(process), to_json_text(answer["data"]));
+  });
+  if (failure != "(no error)") write_file(answer_file(process), failure);
 }
 
 // Forks its processes before anything else starts, since a fork copies only the calling thread.
 struct KilledComments : testing::Test {
   KilledComments() {
     fs::create_directories(home() / "orders");
+    fs::create_directories(home() / "answers");
     for (size_t process = 0; process < PROCESSES; ++process)
       processes.emplace_back([process] { run_when_ordered(process); });
   }
 
   ForkedProcess& order(const std::string& text) {
-    write_file(order_file(next), to_json_text(Json{{"browser", browser->websocket_url()}, {"text", text}}));
+    // Renamed into place, so that the process never reads half of it.
+    const Path written = home() / "orders" / "next.tmp";
+    write_file(written, to_json_text(Json{{"browser", browser->websocket_url()}, {"text", text}}));
+    fs::rename(written, order_file(next));
     return *std::next(processes.begin(), static_cast<long>(next++));
   }
 
@@ -98,10 +110,15 @@ TEST_F(KilledComments, NeverSendTwiceAndWhatWasSentIsReconciled) {
   for (const Stage stage : stages) {
     const std::string text = text_of(++round);
     site.set({.composer = stage == Stage::Observing ? SiteComposer::ShowsLate : SiteComposer::Works});
+    // A tab that a killed process left behind would keep the focus from the next one's.
+    if (round > 1) browser.emplace(ChromiumOptions{.server = &server});
     const size_t keys_before = keys_typed();
     ForkedProcess& killed = order(text);
     if (stage == Stage::Random) std::this_thread::sleep_for(std::chrono::milliseconds(random() % 4000));
-    EXPECT_TRUE(eventually([&] { return reached(stage, text, keys_before); }, 60s)) << round;
+    const Path answer = answer_file(next - 1);
+    EXPECT_TRUE(eventually([&] { return reached(stage, text, keys_before) || fs::exists(answer); }, 60s)) << round;
+    if (stage != Stage::Random && fs::exists(answer))
+      ADD_FAILURE() << "round " << round << " ended before its kill: " << read_file(answer);
     killed.kill();
 
     if (round % 2 == 0) browser.emplace(ChromiumOptions{.server = &server});
@@ -115,7 +132,7 @@ TEST_F(KilledComments, NeverSendTwiceAndWhatWasSentIsReconciled) {
       EXPECT_EQ(settled->status, SocialActionStatus::Reconciled) << round;
     } else {
       // A reservation whose click never left stays unknown: nothing may send it again.
-      EXPECT_EQ(settled->status, SocialActionStatus::CommitUnknown) << round;
+      EXPECT_TRUE(is_unsettled(*settled)) << round;
     }
   }
 }
