@@ -44,7 +44,9 @@ export async function showSearch(main: HTMLElement, type: string): Promise<void>
   let offset = 0;
   let loading = false;
   let more = true;
-  const load = async () => {
+  // As the site's observer of the list's end does, it loads again when a page arrives with the end still in view.
+  const nearEnd = () => scrollY + innerHeight >= document.documentElement.scrollHeight - 150;
+  const load = async (): Promise<void> => {
     if (loading || !more) return;
     loading = true;
     const page = await api("search", { type, query, offset });
@@ -55,9 +57,10 @@ export async function showSearch(main: HTMLElement, type: string): Promise<void>
     offset += page.cards.length;
     more = page.more;
     loading = false;
+    if (offset > 0 && nearEnd()) await load();
   };
   await load();
   addEventListener("scroll", () => {
-    if (scrollY + innerHeight >= document.documentElement.scrollHeight - 150) load();
+    if (nearEnd()) load();
   });
 }
