@@ -1,5 +1,6 @@
 #include "formats/image.h"
 #include "sites/common/archive/article_pictures.h"
+#include "support/forked_process.h"
 #include "tool_fixture.h"
 #include "util/digest.h"
 #include "util/files.h"
@@ -106,6 +107,45 @@ TEST_F(WeixinPictures, ACancelLeavesTheRestCancelledAndNoPartialFile) {
   archive({"https://mmbiz.qpic.cn/mmbiz_png/late"});
   EXPECT_EQ(archived()["media"][0]["download_state"], "cancelled");
   EXPECT_EQ(site_.picture_requests().size(), 1);
+}
+
+}  // namespace
+}  // namespace vemra::test
+
+namespace vemra::test {
+namespace {
+
+// Killed in the middle of a batch, the program leaves an archive that parses and only whole pictures.
+TEST(WeixinPicturesKilled, LeaveOnlyWholePictures) {
+  const Path run_dir = home() / "run";
+  const std::string stalled = "https://mmbiz.qpic.cn/mmbiz_png/stalled";
+  ForkedProcess program([&] {
+    TlsServer server;
+    WeixinSite site(server);
+    site.set({.picture_faults = {{stalled, PictureFault::Stalls}}});
+    ToolContext context("run", run_dir);
+    context.media_generation = begin_background_media_generation();
+    Json record = {{"note_id", "weixin:killed"}, {"site", "weixin"}, {"media", Json::array()}};
+    for (const std::string& url : {std::string("https://mmbiz.qpic.cn/mmbiz_png/first"), stalled})
+      record["media"].push_back({{"kind", "image"}, {"source_url", url}, {"download_state", "loading"}});
+    context.notes().record_note("weixin:killed", record);
+    schedule_article_pictures(context, record);
+    std::this_thread::sleep_for(1h);
+  });
+  const Path folder = run_dir / "site_media" / "weixin";
+  ASSERT_TRUE(
+      eventually([&] { return fs::exists(folder / (sha256_hex("https://mmbiz.qpic.cn/mmbiz_png/first") + ".img")); }));
+  // By now the stalled picture's body has begun to arrive.
+  std::this_thread::sleep_for(300ms);
+  program.kill();
+
+  const Json::array_t notes = load_notes(run_dir);
+  ASSERT_EQ(notes.size(), 1);
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().extension() != ".img") continue;
+    EXPECT_TRUE(decode_image(read_file(entry.path()))) << entry.path();
+  }
+  EXPECT_FALSE(fs::exists(folder / (sha256_hex(stalled) + ".img")));
 }
 
 }  // namespace
