@@ -2,6 +2,7 @@
 #include "support/application/test_application.h"
 #include "support/chromium.h"
 #include "support/expectations.h"
+#include "support/front_end/front_end.h"
 #include "support/scripted_model.h"
 #include "support/temporary_home.h"
 #include "support/tiktok/tiktok_site.h"
@@ -69,6 +70,32 @@ TEST_F(TikTokTasks, ATaskReadsTheSiteThroughItsSkillAndArchivesWhatItRead) {
     return std::ranges::any_of(fs::recursive_directory_iterator(text_at(task, "run_dir")),
                                [](const auto& entry) { return entry.path().extension() == ".mp4"; });
   }));
+}
+
+TEST_F(TikTokTasks, TheWindowShowsTheVideosThatATaskReadAndPlaysOneOnceItHasArrived) {
+  const std::string video = TikTokSite::video_ids()[1];
+  const std::string handle = TikTokSite::handle_of(video);
+  model.script({
+      call_tool("navigate_site", {{"url", "https://www.tiktok.com/search?q=cats"}}),
+      browser_tool("searchState", {{"query", "cats"}}),
+      browser_tool("videoCards", {{"limit", 25}}),
+      call_tool("navigate_site", {{"url", fmt::format("https://www.tiktok.com/@{}/video/{}", handle, video)}}),
+      browser_tool("videoDetail"),
+      say("Cats everywhere."),
+  });
+  FrontEnd page;
+  page.run(R"(localStorage.setItem("vemra-language", "en");
+              localStorage.setItem("vemra-research-sources", '["tiktok"]');)");
+  page.invoke("cdp_connect");
+  page.reload();
+  page.ask("What do cats do on TikTok?");
+  page.await_status("completed");
+
+  page.click(".social-materials__summary");
+  page.wait_until("document.querySelectorAll('.social-materials .note-card').length >= 25", 60s);
+  page.click(fmt::format(".note-card[data-note-open='tiktok:{}'] .note-card__title", video));
+  page.await_text(".note-view__content", "Cats being cats, part 2");
+  page.wait_until("document.querySelector(\".note-gallery .note-media[data-kind='video'] video\") !== null", 90s);
 }
 
 }  // namespace
