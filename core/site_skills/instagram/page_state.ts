@@ -104,8 +104,10 @@ export function pageState() {
   const links = surface ? resultLinks().length : 0;
   const bodyLength = cleanText(document.body, 200000).length;
   const ready = document.readyState;
+  const hydrated = ready !== "loading" && (bodyLength > 20 || challenge || limited);
   return {
-    ok: !challenge && !limited && login !== "out" && !gate,
+    // A page that has drawn nothing yet has shown no gate either: it is not yet a state to go by.
+    ok: !challenge && !limited && login !== "out" && !gate && hydrated,
     site: "instagram",
     url: location.href,
     canonical_url: canonicalPageUrl(),
@@ -123,7 +125,7 @@ export function pageState() {
     result_count: links,
     search_query: surface ? currentSearchQuery() : "",
     profile_username: profilePageUsername(),
-    hydrated: ready !== "loading" && (bodyLength > 20 || challenge || limited),
+    hydrated,
     blank_or_throttled: ready === "loading" || (bodyLength < 20 && !challenge && !limited),
   };
 }

@@ -137,5 +137,15 @@ TEST_F(InstagramCommands, BadInputFailsBeforeTheTabMoves) {
   EXPECT_THAT(site.loaded_pages(), testing::IsEmpty());
 }
 
+TEST_F(InstagramCommands, PageStateOpensTheSiteAndAnswersASignedOutTabAtOnce) {
+  site.set({.signed_in = false});
+  const Instant start = Clock::now();
+  const Json state = run("page_state", {{"wait_seconds", 60}});
+  EXPECT_EQ(state["login"], "out") << state;
+  EXPECT_EQ(state["login_required"], true);
+  EXPECT_EQ(state["page_type"], "home");
+  EXPECT_LT(Clock::now() - start, 20s);
+}
+
 }  // namespace
 }  // namespace vemra::test

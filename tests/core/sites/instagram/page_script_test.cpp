@@ -1,6 +1,7 @@
 // The page script in a real browser, against the fixture site.
 #include "sites/common/results.h"
 #include "sites/common/skills/browser_steps.h"
+#include "sites/common/skills/store.h"
 #include "support/expectations.h"
 #include "support/instagram/instagram_site.h"
 #include "support/tab/test_tab.h"
@@ -153,6 +154,30 @@ TEST_F(InstagramPageScript, ListsAccountSuggestionsInTheirOrder) {
   for (const Json& account : suggestions["accounts"]) names.push_back(account["username"]);
   EXPECT_THAT(names, testing::ElementsAre("coffee.club", "coffee_daily", "barista.jo"));
   EXPECT_EQ(suggestions["accounts"][0]["name"], "Coffee Club");
+}
+
+TEST(InstagramSkill, DeclaresEachCallableOnceAndOnlyTheFourThatChangeThePageAsActions) {
+  const SiteSkillManifest& manifest = *find_site_skill("instagram").manifest;
+  EXPECT_EQ(manifest.browser_tools.size(), 24u);
+  std::vector<std::string> actions;
+  for (const auto& [name, tool] : manifest.browser_tools) {
+    EXPECT_EQ(tool.callable, name);
+    EXPECT_EQ(tool.binding, "VemraInstagramPageScripts");
+    if (tool.action) actions.push_back(name);
+  }
+  EXPECT_THAT(actions,
+              testing::UnorderedElementsAre("setSearchQuery", "scrollResults", "scrollPosts", "scrollComments"));
+  EXPECT_TRUE(manifest.covers("https://www.instagram.com/p/ABCDE/"));
+  EXPECT_FALSE(manifest.covers("https://www.threads.net/"));
+}
+
+TEST_F(InstagramPageScript, RefusesAnUndeclaredArgumentBeforeTheScriptRuns) {
+  open("/explore/search/keyword/?q=coffee");
+  EXPECT_THAT(error_of([&] {
+                run("clickResult", {{"shortcode", site.post(0).shortcode}});
+              }),
+              testing::HasSubstr("received undeclared argument \"shortcode\""));
+  EXPECT_THAT(error_of([&] { run("accountSuggestions", {{"limit", 3}}); }), testing::HasSubstr("undeclared argument"));
 }
 
 }  // namespace
