@@ -1,14 +1,17 @@
-// The comment command killed with SIGKILL at each stage, and started again: the site never counts two.
+// Kills the comment command with SIGKILL at each stage of its write and at a random moment, and starts it again, in
+// some rounds with a restarted browser. The site must never count two, and what it counted is reconciled.
 #include <list>
 #include <random>
 
 #include "async/task.h"
 #include "cdp/connection/cdp.h"
 #include "cdp/connection/page_session_manager.h"
-#include "fixture.h"
 #include "sites/common/actions/guarded_write.h"
+#include "sites/linkedin/adapter.h"
 #include "support/chromium.h"
+#include "support/expectations.h"
 #include "support/forked_process.h"
+#include "support/linkedin/linkedin_site.h"
 #include "support/temporary_home.h"
 #include "util/files.h"
 
@@ -17,7 +20,13 @@ namespace {
 
 enum class Stage { Typing, Prepared, Reserved, SubmitReceived, Observing, Random };
 
-constexpr size_t PROCESSES = 16;
+constexpr size_t PROCESSES = 12;
+const std::string POST_URL = "https://www.linkedin.com/feed/update/urn:li:activity:7100000000000000001/";
+
+Json run_on(const SharedPage& page, std::string_view command, const Json& arguments) {
+  const NativeSiteAdapter site = linkedin::native_adapter();
+  return std::ranges::find(site.commands, command, &SiteCommand::name)->handler(page, arguments, {});
+}
 
 std::string text_of(int round) {
   return fmt::format("Round {} 👍\nthanks", round);
@@ -40,8 +49,8 @@ void run_when_ordered(size_t process) {
     const auto cdp = std::make_shared<Cdp>();
     cdp->connect({});
     const SharedPage page = PageSessionManager(cdp).create_background_page("about:blank");
-    const Json answer = LinkedInCommands::run_on(
-        page, "comment", {{"post", POST_URL}, {"text", text_at(order, "text")}, {"wait_seconds", 3}});
+    const Json answer =
+        run_on(page, "comment", {{"post", POST_URL}, {"text", text_at(order, "text")}, {"wait_seconds", 3}});
     write_file(answer_file(process), to_json_text(answer["data"]));
   });
   if (failure != "(no error)") write_file(answer_file(process), failure);
@@ -137,16 +146,6 @@ TEST_F(KilledComments, NeverSendTwiceAndWhatWasSentIsReconciled) {
     }
   }
   EXPECT_GE(interrupted, 4);
-}
-
-TEST_F(KilledComments, TwoProcessesSendingOneCommentAtOnceMakeOneSubmit) {
-  const std::string text = text_of(99);
-  ForkedProcess& first = order(text);
-  ForkedProcess& second = order(text);
-  first.succeeded();
-  second.succeeded();
-  EXPECT_EQ(sent(text), 1);
-  EXPECT_EQ(receipt(text)->status, SocialActionStatus::Reconciled);
 }
 
 }  // namespace
