@@ -41,6 +41,8 @@ TEST_F(LinkedInCommands, SearchReadsEveryTypeAndAnEmptyPage) {
   EXPECT_EQ(ids_of(companies["results"]), (std::vector<std::string>{"acme-analytics", "company-1", "company-2"}));
   EXPECT_EQ(companies["results"][0]["followers"], "12,345 followers");
   EXPECT_THAT(text_at(companies["results"][0], "image_url"), HasSubstr("company-logo"));
+  // Only get-posts carries the run's metadata.
+  EXPECT_FALSE(companies.contains("run"));
 
   const Json posts = run("search", {{"query", "charts"}, {"result_type", "content"}});
   ASSERT_EQ(posts["count"], 2) << posts;
