@@ -44,15 +44,17 @@ void run_when_ordered(size_t process) {
   if (failure != "(no error)") write_file(answer_file(process), failure);
 }
 
-// Forks its processes before anything else starts, since a fork copies only the calling thread.
-struct RacingComments : testing::Test {
-  RacingComments() {
-    fs::create_directories(home() / "orders");
-    fs::create_directories(home() / "answers");
-    for (size_t process = 0; process < PROCESSES; ++process)
-      processes.emplace_back([process] { run_when_ordered(process); });
-  }
+// Forked before anything else starts, since a fork copies only the calling thread.
+std::list<ForkedProcess> forked_processes() {
+  fs::create_directories(home() / "orders");
+  fs::create_directories(home() / "answers");
+  std::list<ForkedProcess> processes;
+  for (size_t process = 0; process < PROCESSES; ++process)
+    processes.emplace_back([process] { run_when_ordered(process); });
+  return processes;
+}
 
+struct RacingComments : testing::Test {
   ForkedProcess& order(const std::string& text) {
     // Renamed into place, so that the process never reads half of it.
     const Path written = home() / "orders" / "next.tmp";
@@ -66,7 +68,8 @@ struct RacingComments : testing::Test {
     return store.load_optional(ActionStore::action_id_for(key));
   }
   size_t sent(const std::string& text) const { return std::ranges::count(site.submitted_comments(), text); }
-  std::list<ForkedProcess> processes;
+  // Before any member that starts a thread.
+  std::list<ForkedProcess> processes = forked_processes();
   size_t next = 0;
   TlsServer server;
   LinkedInSite site{server};
