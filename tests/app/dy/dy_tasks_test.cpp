@@ -3,6 +3,7 @@
 #include "support/chromium.h"
 #include "support/dy/douyin_site.h"
 #include "support/expectations.h"
+#include "support/front_end/front_end.h"
 #include "support/scripted_model.h"
 #include "support/temporary_home.h"
 #include "util/text.h"
@@ -71,6 +72,41 @@ TEST_F(DouyinTasks, ATaskReadsTheSiteThroughItsSkillAndArchivesWhatItRead) {
     return std::ranges::any_of(fs::recursive_directory_iterator(text_at(task, "run_dir")),
                                [](const auto& entry) { return entry.path().extension() == ".mp4"; });
   }));
+}
+
+TEST_F(DouyinTasks, TheWindowShowsTheWorksThatATaskReadWithTheirCommentsAndPlaysOne) {
+  const DouyinWork first = site.work(0);
+  const DouyinWork second = site.work(1);
+  model.script({
+      call_tool("navigate_site", {{"url", "https://www.douyin.com/search/%E5%92%96%E5%95%A1?type=general"}}),
+      browser_tool("videoCards", {{"limit", 30}}),
+      call_tool("navigate_site", {{"url", first.url()}}),
+      browser_tool("videoDetail"),
+      browser_tool("comments", {{"limit", 5}}),
+      call_tool("navigate_site", {{"url", second.url()}}),
+      browser_tool("videoDetail"),
+      browser_tool("comments", {{"limit", 5}}),
+      say("Coffee everywhere."),
+  });
+  FrontEnd page;
+  page.run(R"(localStorage.setItem("vemra-language", "en");)");
+  page.invoke("cdp_connect");
+  page.reload();
+  page.pick_source("dy");
+  page.ask("What do Douyin's coffee videos say?");
+  page.await_status("completed");
+
+  page.click(".social-materials__summary");
+  page.wait_until("document.querySelectorAll('.social-materials .note-card').length >= 30", 60s);
+  EXPECT_THAT(page.texts_of(".social-materials .note-card"), testing::Each(Not(HasSubstr("直播"))));
+  for (const DouyinWork& work : {second, first}) {
+    page.click(fmt::format(".note-card[data-note-open$='{}'] .note-card__title", work.id));
+    page.await_text(".note-viewer .note-comment__text", "第1条评论");
+    // The viewer plays the work once its background download has arrived.
+    page.wait_until("document.querySelector('.note-gallery__frame:not([hidden]) video')?.currentTime > 0", 90s);
+    page.press({TestWindow::ESCAPE});
+    page.wait_until_gone(".note-viewer");
+  }
 }
 
 }  // namespace
