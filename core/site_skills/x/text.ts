@@ -54,3 +54,9 @@ export const linesOf = (text: string): string[] =>
     .split("\n")
     .map((line) => line.trim())
     .filter(Boolean);
+
+/** An editor's or input's own text, untrimmed and uncollapsed, with its line ends made line feeds. */
+export function editableText(node: Element, maxLength = DEFAULT_TEXT_LIMIT): string {
+  const value = "value" in node && typeof node.value === "string" ? node.value : renderedText(node);
+  return value.replaceAll("\u00a0", " ").replace(/\r\n?/g, "\n").slice(0, maxLength);
+}

@@ -38,6 +38,8 @@ struct XPost {
   bool recommended = false;
   // By the signed-in account.
   bool liked = false;
+  // Taken by the site, and not shown yet.
+  bool hidden = false;
 };
 
 struct XNotification {

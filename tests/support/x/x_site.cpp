@@ -1,6 +1,7 @@
 #include "support/x/x_site.h"
 
 #include <algorithm>
+#include <numeric>
 #include <thread>
 
 #include "config/settings.h"
@@ -74,6 +75,16 @@ std::map<std::string, int> XSite::follows_received() const {
   return follows_received_;
 }
 
+std::map<std::string, int> XSite::posts_received() const {
+  const std::lock_guard lock(mutex_);
+  return posts_received_;
+}
+
+void XSite::show_taken_posts() {
+  const std::lock_guard lock(mutex_);
+  for (XPost& post : content_.posts) post.hidden = false;
+}
+
 std::vector<std::string> XSite::requested_posts() const {
   const std::lock_guard lock(mutex_);
   return requested_posts_;
@@ -120,6 +131,7 @@ Json XSite::answer_api(std::string_view name, const Json& request) {
     return answer;
   }
   if (name == "accounts") return accounts(request);
+  if (name == "compose") return compose(request);
   if (name == "follow") {
     const auto account = std::ranges::find(content_.accounts, text_at(request, "username"), &XAccount::username);
     if (account == content_.accounts.end()) return {{"followed", false}};
@@ -158,6 +170,8 @@ Json XSite::session() const {
           {"likes_never_show", switches_.likes_never_show},
           {"renamed_toggles", switches_.renamed_toggles},
           {"covered_likes", switches_.covered_likes},
+          {"composer_draft", switches_.composer_draft},
+          {"rate_limited", switches_.rate_limited},
           {"accounts", accounts}};
 }
 
@@ -166,6 +180,7 @@ Json XSite::list(const Json& request) const {
   const std::string kind = text_at(request, "kind");
   std::vector<XPost> posts;
   for (const XPost& post : content_.posts) {
+    if (post.hidden) continue;
     if (kind == "replies") {
       if (post.reply_to == text_at(request, "id")) posts.push_back(post);
     } else if (kind == "profile") {
@@ -198,6 +213,21 @@ Json XSite::post(const Json& request) {
   const std::string id = requested_posts_.emplace_back(text_at(request, "id"));
   const auto found = std::ranges::find(content_.posts, id, &XPost::id);
   return {{"post", found == content_.posts.end() ? Json() : post_state(*found)}};
+}
+
+// A new post by the viewer, at the top of the timeline; it is shown to the page unless posts are kept hidden.
+Json XSite::compose(const Json& request) {
+  const std::string text = text_at(request, "text");
+  ++posts_received_[text];
+  const size_t received = std::accumulate(posts_received_.begin(), posts_received_.end(), size_t{0},
+                                          [](size_t sum, const auto& entry) { return sum + entry.second; });
+  XPost post{.id = fmt::format("19000000000000{:05}", received),
+             .author = std::string(X_VIEWER),
+             .text = text,
+             .published_at = "2026-12-28T12:00:00.000Z",
+             .hidden = switches_.posts_never_show};
+  content_.posts.insert(content_.posts.begin(), post);
+  return {{"post", post.hidden ? Json() : post_state(post)}};
 }
 
 // The viewer's followers, or people found by a search.

@@ -44,6 +44,12 @@ struct XSwitches {
   bool renamed_toggles = false;
   // Something lies over every like control.
   bool covered_likes = false;
+  // Every page is the rate-limit page.
+  bool rate_limited = false;
+  // What the home composer holds when it is drawn, one line a block.
+  std::string composer_draft;
+  // A post is taken and counted, but not shown until `show_taken_posts`.
+  bool posts_never_show = false;
 };
 
 // An input event that reached the page.
@@ -83,6 +89,10 @@ class XSite {
   std::map<std::string, int> likes_received() const;
   // Every follow or unfollow that the site received, by user name.
   std::map<std::string, int> follows_received() const;
+  // Every post that the site received, by text. Two alike are two posts.
+  std::map<std::string, int> posts_received() const;
+  // Shows the posts that were taken and kept hidden; a page shows them once it loads.
+  void show_taken_posts();
 
  private:
   void answer(const Request& request, Response& response);
@@ -92,6 +102,7 @@ class XSite {
   Json list(const Json& request) const;
   Json post(const Json& request);
   Json accounts(const Json& request) const;
+  Json compose(const Json& request);
 
   mutable std::mutex mutex_;
   XContent content_ = standard_x_content();
@@ -102,6 +113,7 @@ class XSite {
   std::vector<std::string> requested_posts_;
   std::map<std::string, int> likes_received_;
   std::map<std::string, int> follows_received_;
+  std::map<std::string, int> posts_received_;
   Hosting hosting_;
 };
 

@@ -13,15 +13,19 @@ void require_typable_text(std::string_view text, std::string_view subject) {
   }
 }
 
-std::string comment_text_argument(const Json& arguments, size_t max_chars) {
+std::string typed_text_argument(const Json& arguments, std::string_view subject, size_t max_chars) {
   auto text = string_at(arguments, "text");
   if (!text) throw Error("missing required argument: text");
   if (text->empty() || trim(*text) != *text) {
-    throw Error("comment text must be non-empty and have no leading or trailing whitespace");
+    throw Error("{} must be non-empty and have no leading or trailing whitespace", subject);
   }
-  if (count_chars(*text) > max_chars) throw Error("comment text must contain at most {} characters", max_chars);
-  require_typable_text(*text, "comment text");
+  if (count_chars(*text) > max_chars) throw Error("{} must contain at most {} characters", subject, max_chars);
+  require_typable_text(*text, subject);
   return std::move(*text);
+}
+
+std::string comment_text_argument(const Json& arguments, size_t max_chars) {
+  return typed_text_argument(arguments, "comment text", max_chars);
 }
 
 }  // namespace vemra

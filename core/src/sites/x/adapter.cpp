@@ -22,8 +22,8 @@ Json run_named(const SharedPage& page, const Json& arguments, const CommandOptio
 }
 
 constexpr std::string_view SEARCH = "search", HOME = "home", NOTIFICATIONS = "notifications", FOLLOWERS = "followers",
-                           PROFILE = "profile", GET_POSTS_COMMAND = "get-posts", GET_POSTS = "get_posts", LIKE = "like",
-                           FOLLOW = "follow", HOVER = "hover", PAGE_STATE = "page_state";
+                           PROFILE = "profile", GET_POSTS_COMMAND = "get-posts", GET_POSTS = "get_posts", POST = "post",
+                           LIKE = "like", FOLLOW = "follow", HOVER = "hover", PAGE_STATE = "page_state";
 
 std::span<const SiteCommand> commands() {
   using Kind = CommandArg::Kind;
@@ -99,6 +99,13 @@ std::span<const SiteCommand> commands() {
                  Kind::Number},
                 wait("Maximum wait for each post to hydrate. Defaults to 30.")},
        .handler = run_named<GET_POSTS_COMMAND, GET_POSTS>},
+      {.name = POST,
+       .tool = POST,
+       .description = "Publish one X post by typing into the home timeline composer and clicking Post.",
+       .args = {{"text", "text", "TEXT", "Exact post text. The command refuses to replace an existing draft.",
+                 Kind::Text, true},
+                wait("Maximum wait for the composer and post-submit reconciliation. Defaults to 30.")},
+       .handler = run_named<POST, POST>},
       {.name = LIKE,
        .tool = LIKE,
        .description = "Like one X post. Does nothing when that post is already liked.",

@@ -12,7 +12,7 @@ export async function api(name: string, request: object = {}): Promise<Data> {
   return new Promise(() => {});
 }
 
-function showRateLimit(): void {
+export function showRateLimit(): void {
   document.body.replaceChildren(
     element("<div><h2>Something went wrong.</h2><p>Rate limit exceeded. Try again later.</p></div>"),
   );

@@ -1,4 +1,4 @@
-import { api, element, go, onClick, recordInput, session, tid } from "./app";
+import { api, element, go, onClick, recordInput, session, showRateLimit, tid } from "./app";
 import {
   cover,
   showChallenge,
@@ -81,6 +81,7 @@ async function start(): Promise<void> {
   recordInput();
   Object.assign(session, await api("session"));
   if (session.challenge) return showChallenge();
+  if (session.rate_limited) return showRateLimit();
   if (!session.viewer) await awaitSignIn();
   await new Promise((resolve) => setTimeout(resolve, FIRST_PAINT_MS));
   document.body.replaceChildren(sidebar(), element("<main></main>"));

@@ -16,7 +16,11 @@ export async function showHome(main: HTMLElement): Promise<void> {
   const labels = ["For you", "Following"].filter((label) => label !== session.missing_tab);
   const tabs = element('<div role="tablist"></div>');
   let feed = element("<div></div>");
-  main.append(tabs, feed);
+  main.append(
+    tabs,
+    composer(() => feed),
+    feed,
+  );
   let current = "";
   const select = async (label: string) => {
     if (label === current) return;
@@ -37,6 +41,37 @@ export async function showHome(main: HTMLElement): Promise<void> {
     await showList(feed, { kind: "home", tab: label }, (post) => article(post));
   };
   await select("For you");
+}
+
+const POST_SHOWS_MS = 300;
+
+/** The inline composer: one block a line, and a Post control that stays disabled while the editor is empty. */
+function composer(feed: () => HTMLElement): HTMLElement {
+  const box = element(`
+    <div class="composer">
+      <div data-testid="tweetTextarea_0" contenteditable="true" role="textbox" aria-label="Post text"></div>
+      <div><div><div><button data-testid="tweetButtonInline" type="button" disabled><span>Post</span></button></div></div></div>
+    </div>`);
+  const editor = box.querySelector<HTMLElement>('[contenteditable="true"]')!;
+  const button = box.querySelector<HTMLButtonElement>("button")!;
+  const text = () => editor.innerText.replace(/\n+$/, "");
+  const update = () => (button.disabled = !text().trim());
+  editor.addEventListener("input", update);
+  if (session.composer_draft) {
+    editor.append(...session.composer_draft.split("\n").map((line: string) => element(`<div>${escaped(line)}</div>`)));
+    update();
+  }
+  onClick(button, "post", async () => {
+    if (button.disabled) return;
+    const { post } = await api("compose", { text: text() });
+    editor.replaceChildren();
+    update();
+    // The site takes the post at once and shows it a moment later, or never.
+    if (!post) return;
+    await pause(POST_SHOWS_MS);
+    feed().prepend(article(post));
+  });
+  return box;
 }
 
 const SEARCH_TABS: [string, string][] = [
