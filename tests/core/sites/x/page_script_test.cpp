@@ -202,5 +202,48 @@ TEST_F(XPageScript, ARedesignIsUnhydratedAndNeverAnEmptySuccess) {
   EXPECT_EQ(call("searchResults"), Json::array());
 }
 
+TEST_F(XPageScript, ThePostControlIsDisabledUntilTheComposerHoldsText) {
+  visit("/home", "[data-testid=\"tweetTextarea_0\"]");
+  const Json empty = call("postSubmitTarget");
+  EXPECT_EQ(empty["status"], "post_submit_disabled") << empty;
+  EXPECT_EQ(empty["ok"], false);
+  EXPECT_EQ(call("postCloseTarget")["status"], "post_close_not_found");
+
+  const Json editor = call("postComposerTarget");
+  ASSERT_EQ(editor["status"], "post_editor_ready") << editor;
+  EXPECT_EQ(editor["actor"], std::string(X_VIEWER));
+  SitePage("x", *tab.page()).click(editor);
+  tab.page()->type_chars("one\ntwo");
+  const Json draft = call_until("postDraftState", {}, [](const Json& draft) { return draft["value"] == "one\ntwo"; });
+  EXPECT_EQ(draft["value"], "one\ntwo") << draft;
+  EXPECT_EQ(draft["focused"], true);
+  EXPECT_EQ(call("postSubmitTarget")["status"], "post_submit_ready");
+
+  tab.page()->navigate("https://x.com/coffee_lab");
+  EXPECT_EQ(
+      call_until("postComposerTarget", {}, [](const Json& target) { return target["status"] == "not_home"; })["status"],
+      "not_home");
+}
+
+TEST_F(XPageScript, ARenderedPostCountsOnlyWhenTheSignedInAccountWroteExactlyTheText) {
+  site.edit([](XContent& content) {
+    const auto by = [](std::string id, std::string_view author, std::string text) {
+      return XPost{.id = std::move(id),
+                   .author = std::string(author),
+                   .text = std::move(text),
+                   .published_at = "2026-12-01T08:00:00.000Z"};
+    };
+    content.posts.insert(content.posts.begin(), {by("1900000000000000003", "coffee_lab", "Same words"),
+                                                 by("1900000000000000002", X_VIEWER, "Same words, more"),
+                                                 by("1900000000000000001", X_VIEWER, "Same words")});
+  });
+  visit("/home", "article");
+  const Json state = call("renderedPostState", {{"text", "Same words"}});
+  EXPECT_EQ(state["status"], "visible") << state;
+  EXPECT_EQ(state["ids"], Json::array({"1900000000000000001"}));
+  EXPECT_EQ(state["composer_open"], true);
+  EXPECT_EQ(call("renderedPostState", {{"text", "Not said"}})["status"], "ready");
+}
+
 }  // namespace
 }  // namespace vemra::test
