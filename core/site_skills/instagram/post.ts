@@ -302,8 +302,12 @@ function postMedia(shortcode: string): MediaItem[] {
   }
   if (!items.some((item) => item.type === "video")) {
     const candidates = [metaContent("og:video"), metaContent("og:video:secure_url")];
-    for (const address of scriptVideoUrls()) if (candidates.length < 20) candidates.push(address);
-    for (const address of timedVideoUrls()) if (candidates.length < 30) candidates.push(address);
+    // The page's data and the files that it fetched can belong to other posts (a grid's Reels, a video being saved):
+    // they name this post's file only when it has a player, whose own source is a mere fragment.
+    if (container?.querySelector("video")) {
+      for (const address of scriptVideoUrls()) if (candidates.length < 20) candidates.push(address);
+      for (const address of timedVideoUrls()) if (candidates.length < 30) candidates.push(address);
+    }
     const video = candidates.find(isWholeVideo);
     if (video) {
       const poster = items.find((item) => item.type === "image")?.url ?? "";

@@ -1,8 +1,9 @@
-// A task's run with Instagram among its sources, in the user's browser.
+// A task's run with Instagram among its sources, in the user's browser and the real window.
 #include "agent/notes/note_archive.h"
 #include "support/application/test_application.h"
 #include "support/chromium.h"
 #include "support/expectations.h"
+#include "support/front_end/front_end.h"
 #include "support/instagram/instagram_site.h"
 #include "support/scripted_model.h"
 #include "support/temporary_home.h"
@@ -78,6 +79,72 @@ TEST_F(InstagramTasks, ASignedInTabIsSaidToBeSoAndWhatTheSkillReadsIsArchived) {
       notes, [&](const Json& note) { return text_at(note, "note_id").ends_with(site.post(1).shortcode); });
   ASSERT_NE(reel, notes.end());
   EXPECT_EQ(array_at(*reel, "comments").size(), 14u) << *reel;
+}
+
+// The same site, seen through the real window, which runs the program itself.
+struct InstagramWindow : testing::Test {
+  InstagramWindow() { set_env("VEMRA_CDP_WS", browser.websocket_url()); }
+
+  TlsServer server;
+  InstagramSite site{server};
+  ScriptedModel model{server};
+  Chromium browser{{.server = &server}};
+};
+
+TEST_F(InstagramWindow, TheWindowShowsThePostsThatTheSkillReadAndPlaysTheReelOnceItHasArrived) {
+  const InstagramPost photo = site.post(0);
+  const InstagramPost reel = site.post(1);
+  // Called a moment after the last step, as a model that thinks does, by when the page has drawn itself.
+  const auto skill = [](std::string tool, Json args) {
+    return Reply([tool = std::move(tool), args = std::move(args)](const ModelCall&) {
+      std::this_thread::sleep_for(700ms);
+      return call_tool("run_site_browser_tool", {{"site_id", "instagram"}, {"tool_name", tool}, {"args", args}});
+    });
+  };
+  std::vector<Reply> steps = {
+      call_tool("navigate_site", {{"url", "https://www.instagram.com/explore/search/keyword/?q=coffee"}}),
+      skill("searchState", {{"query", "coffee"}}), skill("searchResults", {{"limit", 30}})};
+  for (const InstagramPost& post : {photo, reel}) {
+    steps.push_back(call_tool("navigate_site", {{"url", post.url()}}));
+    steps.push_back(skill("postDetail", Json::object()));
+    steps.push_back(skill("comments", {{"limit", 20}}));
+  }
+  steps.push_back(say("Coffee mornings."));
+  model.script(std::move(steps));
+  FrontEnd page;
+  page.run(R"(localStorage.setItem("vemra-language", "en");)");
+  page.invoke("cdp_connect");
+  page.reload();
+  page.pick_source("instagram");
+  page.wait_for("#composer-sources-toggle [data-platform=instagram]");
+  page.ask("What do people say about coffee on Instagram?");
+  page.await_status("completed");
+  EXPECT_THAT(model.calls().at(0).tools, Contains("wait_for_instagram_login"));
+
+  page.click(".social-materials__summary");
+  page.wait_until("document.querySelectorAll('.social-materials .note-card').length >= 30", 60s);
+  const auto card = [](const InstagramPost& post) {
+    return fmt::format(".note-card[data-note-open='instagram:{}']", post.shortcode);
+  };
+  page.click(card(photo) + " .note-card__title");
+  page.await_text(".note-view__content", photo.caption);
+  page.await_text(".note-comment__text", photo.comments[0].text);
+  // The window loads pictures from the site's own hosts, which no test can serve it, so only the kind of each is seen.
+  // A photo is no Reel, whatever videos the page fetched meanwhile.
+  EXPECT_EQ(page.evaluate("document.querySelector('.note-gallery__frame .note-media').dataset.kind"), "image");
+  EXPECT_EQ(page.count(".note-gallery video"), 0u);
+  page.press({TestWindow::ESCAPE});
+  page.wait_until_gone(".note-viewer");
+
+  page.click(card(reel) + " .note-card__title");
+  page.await_text(".note-view__content", reel.caption);
+  page.await_text(".note-comment__text", reel.comments[0].text);
+  const std::string player = ".note-gallery__frame:not([hidden]) video[src^='blob:']";
+  page.wait_until(fmt::format("document.querySelector(\"{}\") !== null", player), 90s);
+  // As the player's own keys do.
+  page.run(fmt::format("document.querySelector(\"{}\").focus()", player));
+  page.press({TestWindow::ENTER});
+  page.wait_until(fmt::format("document.querySelector(\"{}\").currentTime > 0", player));
 }
 
 TEST_F(InstagramTasks, ACancelDuringTheProbeEndsTheTaskAtOnce) {

@@ -83,6 +83,23 @@ TEST_F(InstagramPageScript, ReadsAPostPageAndItsVideoFromThePageData) {
   EXPECT_EQ(detail["published_at"], "2026-12-20T08:00:00.000Z");
 }
 
+TEST_F(InstagramPageScript, GivesAPhotoNoVideoThatThePageFetchedForAnotherPost) {
+  open(fmt::format("/p/{}/", site.post(0).shortcode));
+  // As the program does when it saves a Reel that a search found, through the page that happens to be open.
+  const std::string other = site.post(29).video_url();
+  tab.page()->evaluate_json(fmt::format("fetch({:?}).then(() => true)", other));
+  ASSERT_TRUE(eventually([&] {
+    return tab.page()->evaluate_json(fmt::format(
+               "performance.getEntriesByType('resource').some((entry) => entry.name === {:?})", other)) == true;
+  }));
+  const Json detail = await("postDetail");
+  ASSERT_TRUE(is_true_at(detail, "ok")) << detail;
+  EXPECT_EQ(detail["kind"], "post");
+  EXPECT_EQ(detail["video_url"], "");
+  ASSERT_EQ(detail["media"].size(), 1u) << detail["media"];
+  EXPECT_EQ(detail["media"][0]["type"], "image");
+}
+
 TEST_F(InstagramPageScript, TellsTheSignedOutHomePageFromTheSignedInOne) {
   site.set({.signed_in = false});
   open("/");
