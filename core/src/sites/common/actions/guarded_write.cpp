@@ -51,6 +51,17 @@ std::optional<Json> recorded_answer(const ActionReceipt& receipt) {
   return answer;
 }
 
+Json replay_from_receipt(const ActionStore& store, ActionReceipt& receipt, const std::vector<std::string>& ids_now) {
+  if (is_unsettled(receipt)) {
+    if (const auto id = first_new_id(ids_now, receipt.precommit_target_ids.value_or(std::vector<std::string>()))) {
+      receipt = store.reconcile_committed(receipt.action_id, *id);
+    }
+  }
+  Json answer = recorded_answer(receipt).value();
+  answer["submit_click_count"] = 0;
+  return answer;
+}
+
 std::optional<std::string> first_new_id(const std::vector<std::string>& ids,
                                         const std::vector<std::string>& earlier_ids) {
   for (const std::string& id : ids) {
@@ -61,6 +72,19 @@ std::optional<std::string> first_new_id(const std::vector<std::string>& ids,
 
 std::string_view SubmitOutcome::status() const {
   return to_string(committed ? Committed : CommitUnknown);
+}
+
+Json submit_report(const SubmitOutcome& outcome, std::string_view action_id, std::string_view interaction) {
+  return {{"ok", outcome.committed},
+          {"status", outcome.status()},
+          {"action_id", action_id},
+          {"interaction", interaction},
+          {"platform_api_called", false},
+          {"submit_click_count", 1},
+          {"dispatch_error", outcome.dispatch_error},
+          {"reconcile_error", outcome.observation_error},
+          {"receipt_error", outcome.receipt_error},
+          {"receipt", outcome.receipt}};
 }
 
 SubmitOutcome submit_once(const ActionStore& store, std::string_view action_id, const GuardedSubmit& submit) {

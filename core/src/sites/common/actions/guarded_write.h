@@ -20,6 +20,9 @@ bool is_unsettled(const ActionReceipt& receipt);
 // The answer to a repeated call, from a receipt whose submit is reserved already: a replay of the success, or
 // "commit_unknown". It has `ok`, `status`, `action_id` and `receipt`. Empty while the submit is still to be made.
 std::optional<Json> recorded_answer(const ActionReceipt& receipt);
+// The answer to a repeated call from its receipt, with no click: `recorded_answer`, after settling an unsettled
+// submit for the first of `ids_now` that the page did not show before it. The receipt must be past its preparation.
+Json replay_from_receipt(const ActionStore& store, ActionReceipt& receipt, const std::vector<std::string>& ids_now);
 // The first of `ids` that is not among `earlier_ids`.
 std::optional<std::string> first_new_id(const std::vector<std::string>& ids,
                                         const std::vector<std::string>& earlier_ids);
@@ -58,6 +61,10 @@ struct SubmitOutcome {
 // Submits a prepared action. It throws only when the reservation is refused, and then nothing was clicked. A
 // cancellation after the reservation leaves the action unsettled.
 SubmitOutcome submit_once(const ActionStore& store, std::string_view action_id, const GuardedSubmit& submit);
+
+// What every answer after the one submit holds: `ok`, `status`, `action_id`, `interaction` (how the page was driven),
+// `submit_click_count` 1, the three errors and the receipt.
+Json submit_report(const SubmitOutcome& outcome, std::string_view action_id, std::string_view interaction);
 
 // Ends a write before its submit, from any depth of the work that `result_or_refusal` runs.
 [[noreturn]] void refuse_write(std::string_view reason, Json details);

@@ -114,16 +114,7 @@ class CommentAction {
         store_, fmt::format("instagram:comment:{}:{}:{}", actor.id, request_.shortcode, request_.text), intent);
   }
 
-  Json answer_again(const Rendered& baseline) {
-    if (is_unsettled(receipt_)) {
-      const auto earlier = receipt_.precommit_target_ids.value_or(std::vector<std::string>());
-      if (const auto id = first_new_id(baseline.own_ids(), earlier))
-        receipt_ = store_.reconcile_committed(receipt_.action_id, *id);
-    }
-    Json answer = *recorded_answer(receipt_);
-    answer["submit_click_count"] = 0;
-    return answer;
-  }
+  Json answer_again(const Rendered& baseline) { return replay_from_receipt(store_, receipt_, baseline.own_ids()); }
 
   Json post(const Rendered& baseline) {
     if (baseline.total().value_or(0) > 0)
@@ -192,18 +183,10 @@ class CommentAction {
   }
 
   Json report(const SubmitOutcome& outcome, const Rendered& baseline) const {
-    return {{"ok", outcome.committed},
-            {"status", outcome.status()},
-            {"action_id", receipt_.action_id},
-            {"interaction", "trusted_pointer_and_keyboard"},
-            {"platform_api_called", false},
-            {"submit_click_count", 1},
-            {"dispatch_error", outcome.dispatch_error},
-            {"reconcile_error", outcome.observation_error},
-            {"receipt_error", outcome.receipt_error},
-            {"receipt", outcome.receipt},
-            {"baseline_exact_comment_count", unsigned_at(baseline.state, "count").value_or(0)},
-            {"reconcile", observation_.state}};
+    Json answer = submit_report(outcome, receipt_.action_id, "trusted_pointer_and_keyboard");
+    answer.update({{"baseline_exact_comment_count", unsigned_at(baseline.state, "count").value_or(0)},
+                   {"reconcile", observation_.state}});
+    return answer;
   }
 
   Rendered read_comments() const {

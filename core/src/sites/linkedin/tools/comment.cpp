@@ -102,15 +102,7 @@ class CommentAction {
 
   // A reserved submit is never made again: the page can only show what became of it.
   Json answer_again(const Json& preflight) {
-    if (is_unsettled(receipt_)) {
-      const std::vector<std::string> earlier = receipt_.precommit_target_ids.value_or(std::vector<std::string>{});
-      if (const auto id = first_new_id(value_string_array(preflight), earlier)) {
-        receipt_ = store_.reconcile_committed(receipt_.action_id, *id);
-      }
-    }
-    Json answer = *recorded_answer(receipt_);
-    answer["submit_click_count"] = 0;
-    return answer;
+    return replay_from_receipt(store_, receipt_, value_string_array(preflight));
   }
 
   Json post(const Json& preflight) {
@@ -187,18 +179,10 @@ class CommentAction {
   }
 
   Json report(const SubmitOutcome& outcome, const Json& preflight) const {
-    return {{"ok", outcome.committed},
-            {"status", outcome.status()},
-            {"action_id", receipt_.action_id},
-            {"interaction", "trusted_pointer_and_keyboard"},
-            {"platform_api_called", false},
-            {"submit_click_count", 1},
-            {"dispatch_error", outcome.dispatch_error},
-            {"reconcile_error", outcome.observation_error},
-            {"receipt_error", outcome.receipt_error},
-            {"receipt", outcome.receipt},
-            {"baseline_exact_comment_count", unsigned_at(preflight, "count").value_or(0)},
-            {"reconcile", observation_}};
+    Json answer = submit_report(outcome, receipt_.action_id, "trusted_pointer_and_keyboard");
+    answer.update(
+        {{"baseline_exact_comment_count", unsigned_at(preflight, "count").value_or(0)}, {"reconcile", observation_}});
+    return answer;
   }
 
   // Only a point that the page's hit test showed to land on this post's own control.

@@ -35,14 +35,7 @@ class CommentAction {
   }
 
   Json answer_again(const RenderedComments& comments) {
-    if (is_unsettled(receipt_)) {
-      if (const auto id = first_new_id(comments.own_ids(), *receipt_.precommit_target_ids)) {
-        receipt_ = store_.reconcile_committed(receipt_.action_id, *id);
-      }
-    }
-    Json answer = *recorded_answer(receipt_);
-    answer["submit_click_count"] = 0;
-    return answer;
+    return replay_from_receipt(store_, receipt_, comments.own_ids());
   }
 
   Json post(const RenderedComments& baseline) {
@@ -78,18 +71,10 @@ class CommentAction {
   }
 
   Json report(const SubmitOutcome& outcome, const RenderedComments& baseline) const {
-    return {{"ok", outcome.committed},
-            {"status", outcome.status()},
-            {"action_id", receipt_.action_id},
-            {"interaction", "trusted_pointer_and_keyboard"},
-            {"platform_api_called", false},
-            {"submit_click_count", 1},
-            {"dispatch_error", outcome.dispatch_error},
-            {"reconcile_error", outcome.observation_error},
-            {"receipt_error", outcome.receipt_error},
-            {"receipt", outcome.receipt},
-            {"baseline_exact_comment_count", unsigned_at(baseline.state, "count").value_or(0)},
-            {"reconcile", observation_.state}};
+    Json answer = submit_report(outcome, receipt_.action_id, "trusted_pointer_and_keyboard");
+    answer.update({{"baseline_exact_comment_count", unsigned_at(baseline.state, "count").value_or(0)},
+                   {"reconcile", observation_.state}});
+    return answer;
   }
 
   const CommentPage page_;
