@@ -129,6 +129,7 @@ TEST_F(InstagramWindow, TheWindowShowsThePostsThatTheSkillReadAndPlaysTheReelOnc
   page.click(card(photo) + " .note-card__title");
   page.await_text(".note-view__content", photo.caption);
   page.await_text(".note-comment__text", photo.comments[0].text);
+  EXPECT_EQ(page.text_of(".note-comment__text"), photo.comments[0].text) << "without the row's Reply line";
   // The window loads pictures from the site's own hosts, which no test can serve it, so only the kind of each is seen.
   // A photo is no Reel, whatever videos the page fetched meanwhile.
   EXPECT_EQ(page.evaluate("document.querySelector('.note-gallery__frame .note-media').dataset.kind"), "image");

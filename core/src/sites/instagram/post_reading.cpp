@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "async/sleep.h"
+#include "sites/common/archive/builders.h"
 #include "sites/common/archive/video_urls.h"
 #include "sites/common/skills/browser_steps.h"
 #include "sites/instagram/addresses.h"
@@ -98,15 +99,7 @@ Json compact_comment(const Json& comment) {
 }
 
 std::string comment_body(std::string_view text) {
-  const std::string_view trimmed = trim(text);
-  const size_t cut = trimmed.rfind('\n');
-  if (cut == std::string_view::npos) return std::string(trimmed);
-  std::string last;
-  for (const char character : trimmed.substr(cut + 1)) {
-    if (!is_one_of(std::string_view(&character, 1), {" ", "\t", "\r", "\n", "\v", "\f"})) last += character;
-  }
-  if (to_ascii_lower(last).find("reply") == std::string::npos) return std::string(trimmed);
-  return std::string(trim(trimmed.substr(0, cut)));
+  return instagram_comment_body(text);
 }
 
 }  // namespace vemra::instagram

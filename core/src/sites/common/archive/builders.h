@@ -38,5 +38,7 @@ RecordBuilder x_detail_record;
 RecordBuilder instagram_card_record;
 RecordBuilder instagram_detail_record;
 VideoFinder instagram_detail_videos;
+// A comment row's text without the control line under it ("2w 3 likes Reply"), which is no part of what was written.
+std::string instagram_comment_body(std::string_view text);
 
 }  // namespace vemra

@@ -5,6 +5,7 @@
 
 #include "net/url.h"
 #include "sites/common/archive/article_pictures.h"
+#include "sites/common/archive/builders.h"
 #include "sites/common/archive/merge.h"
 #include "sites/common/archive/post_record.h"
 #include "sites/common/archive/post_sources.h"
@@ -47,13 +48,22 @@ constexpr struct CommentedSite {
   std::string_view id;
   std::string_view label;
   std::string_view (*post_id)(std::string_view path);
+  // What was written, of the text that the page script read; none when that is all of it.
+  std::string (*comment_body)(std::string_view text) = nullptr;
 } COMMENTED_SITES[] = {
     {"dy", "Douyin", douyin_post_id},
     {"tiktok", "TikTok", tiktok_post_id},
     {"linkedin", "LinkedIn", linkedin_post_id},
-    {"instagram", "Instagram", instagram_post_id},
+    {"instagram", "Instagram", instagram_post_id, instagram_comment_body},
     {"x", "X", x_post_id},
 };
+
+void clean_comment_texts(Json::array_t& comments, std::string (*comment_body)(std::string_view text)) {
+  for (Json& comment : comments) {
+    comment["text"] = comment_body(text_at(comment, "text"));
+    if (comment.contains("replies")) clean_comment_texts(comment["replies"].get_ref<Json::array_t&>(), comment_body);
+  }
+}
 
 // Media that a site's records fetch in the background once they are archived.
 constexpr struct ArchivedMedia {
@@ -94,8 +104,9 @@ void archive_comments(NoteArchive& archive, std::string_view site, const Json& r
   const auto url = Url::try_parse(page_url);
   if (commented == std::end(COMMENTED_SITES) || !url) return;
   const std::string_view post_id = commented->post_id(url->path());
-  const Json::array_t comments = normalized_comments(site, result);
+  Json::array_t comments = normalized_comments(site, result);
   if (post_id.empty() || comments.empty()) return;
+  if (commented->comment_body) clean_comment_texts(comments, commented->comment_body);
 
   const std::string note_id = post_note_id(site, post_id);
   archive.edit([&](NoteRecords& notes) {

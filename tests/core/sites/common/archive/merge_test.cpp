@@ -74,5 +74,26 @@ TEST(PersistSiteToolResult, FilesCommentsUnderThePostThatThePageShows) {
   }
 }
 
+TEST(PersistSiteToolResult, KeepsOfAnInstagramCommentOnlyWhatWasWrittenAboveItsReplyLine) {
+  const TemporaryDirectory run;
+  const ToolContext context("run", run.path());
+  persist_site_tool_result(context, "instagram", "comments", parse_json(R"([
+      {"id": "1", "text": "Lovely cup\n2w 3 likes Reply", "replies": [{"id": "2", "text": "Agreed\n1d  R E P L Y"}]},
+      {"id": "3", "text": "Two lines\nSee translation"}])"),
+                           "https://www.instagram.com/p/abc/");
+  persist_site_tool_result(context, "tiktok", "comments", parse_json(R"([{"text": "Fine\n2w Reply"}])"),
+                           "https://www.tiktok.com/@ann/video/731");
+  const auto notes = load_notes(run.path());
+  ASSERT_EQ(notes.size(), 2u);
+  const auto comments_of = [&](std::string_view id) {
+    return (*std::ranges::find_if(notes, [&](const Json& note) { return note["note_id"] == id; }))["comments"];
+  };
+  const Json instagram = comments_of("instagram:abc");
+  EXPECT_EQ(instagram[0]["text"], "Lovely cup");
+  EXPECT_EQ(instagram[0]["replies"][0]["text"], "Agreed");
+  EXPECT_EQ(instagram[1]["text"], "Two lines\nSee translation");
+  EXPECT_EQ(comments_of("tiktok:731")[0]["text"], "Fine\n2w Reply");
+}
+
 }  // namespace
 }  // namespace vemra::test

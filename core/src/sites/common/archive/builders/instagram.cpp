@@ -90,4 +90,16 @@ std::vector<PreviewVideo> instagram_detail_videos(const Json& post) {
   return videos;
 }
 
+std::string instagram_comment_body(std::string_view text) {
+  const std::string_view trimmed = trim(text);
+  const size_t cut = trimmed.rfind('\n');
+  if (cut == std::string_view::npos) return std::string(trimmed);
+  std::string last;
+  for (const char character : trimmed.substr(cut + 1)) {
+    if (!is_one_of(std::string_view(&character, 1), {" ", "\t", "\r", "\n", "\v", "\f"})) last += character;
+  }
+  if (to_ascii_lower(last).find("reply") == std::string::npos) return std::string(trimmed);
+  return std::string(trim(trimmed.substr(0, cut)));
+}
+
 }  // namespace vemra
