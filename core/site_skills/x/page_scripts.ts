@@ -25,6 +25,7 @@ export {
 } from "./profile";
 export { postLinkTarget, postOpenState, postDetail, comments, scrollComments } from "./post";
 export { likeTarget, followTarget, hoverFollowTarget } from "./writes";
+export { replyEditorTarget, replyDraftState, replySubmitTarget, renderedReplyState } from "./reply";
 export { postComposerTarget, postDraftState, postSubmitTarget, postCloseTarget, renderedPostState } from "./compose";
 export {
   timelineState,

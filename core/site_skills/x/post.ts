@@ -44,7 +44,7 @@ export function postLinkTarget(args: Args): Result {
   };
 }
 
-const activePostArticle = (): HTMLElement | undefined => {
+export const activePostArticle = (): HTMLElement | undefined => {
   const id = statusIdentity(location.href)?.id;
   return id ? articleWithId(id) : undefined;
 };

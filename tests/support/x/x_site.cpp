@@ -80,6 +80,11 @@ std::map<std::string, int> XSite::posts_received() const {
   return posts_received_;
 }
 
+std::map<std::string, int> XSite::replies_received() const {
+  const std::lock_guard lock(mutex_);
+  return replies_received_;
+}
+
 void XSite::show_taken_posts() {
   const std::lock_guard lock(mutex_);
   for (XPost& post : content_.posts) post.hidden = false;
@@ -215,16 +220,20 @@ Json XSite::post(const Json& request) {
   return {{"post", found == content_.posts.end() ? Json() : post_state(*found)}};
 }
 
-// A new post by the viewer, at the top of the timeline; it is shown to the page unless posts are kept hidden.
+// A new post or reply by the viewer, first of its list; it is shown to the page unless posts are kept hidden.
 Json XSite::compose(const Json& request) {
   const std::string text = text_at(request, "text");
-  ++posts_received_[text];
-  const size_t received = std::accumulate(posts_received_.begin(), posts_received_.end(), size_t{0},
-                                          [](size_t sum, const auto& entry) { return sum + entry.second; });
-  XPost post{.id = fmt::format("19000000000000{:05}", received),
+  const std::string reply_to = text_at(request, "reply_to");
+  ++(reply_to.empty() ? posts_received_ : replies_received_)[text];
+  const auto total = [](const std::map<std::string, int>& counts) {
+    return std::accumulate(counts.begin(), counts.end(), size_t{0},
+                           [](size_t sum, const auto& entry) { return sum + entry.second; });
+  };
+  XPost post{.id = fmt::format("19000000000000{:05}", total(posts_received_) + total(replies_received_)),
              .author = std::string(X_VIEWER),
              .text = text,
              .published_at = "2026-12-28T12:00:00.000Z",
+             .reply_to = reply_to,
              .hidden = switches_.posts_never_show};
   content_.posts.insert(content_.posts.begin(), post);
   return {{"post", post.hidden ? Json() : post_state(post)}};

@@ -48,7 +48,7 @@ struct XSwitches {
   bool rate_limited = false;
   // What the home composer holds when it is drawn, one line a block.
   std::string composer_draft;
-  // A post is taken and counted, but not shown until `show_taken_posts`.
+  // A post or reply is taken and counted, but not shown until `show_taken_posts`.
   bool posts_never_show = false;
 };
 
@@ -91,6 +91,8 @@ class XSite {
   std::map<std::string, int> follows_received() const;
   // Every post that the site received, by text. Two alike are two posts.
   std::map<std::string, int> posts_received() const;
+  // Every reply that the site received, by text, whatever it answered.
+  std::map<std::string, int> replies_received() const;
   // Shows the posts that were taken and kept hidden; a page shows them once it loads.
   void show_taken_posts();
 
@@ -114,6 +116,7 @@ class XSite {
   std::map<std::string, int> likes_received_;
   std::map<std::string, int> follows_received_;
   std::map<std::string, int> posts_received_;
+  std::map<std::string, int> replies_received_;
   Hosting hosting_;
 };
 

@@ -22,8 +22,9 @@ Json run_named(const SharedPage& page, const Json& arguments, const CommandOptio
 }
 
 constexpr std::string_view SEARCH = "search", HOME = "home", NOTIFICATIONS = "notifications", FOLLOWERS = "followers",
-                           PROFILE = "profile", GET_POSTS_COMMAND = "get-posts", GET_POSTS = "get_posts", POST = "post",
-                           LIKE = "like", FOLLOW = "follow", HOVER = "hover", PAGE_STATE = "page_state";
+                           PROFILE = "profile", GET_POSTS_COMMAND = "get-posts", GET_POSTS = "get_posts",
+                           REPLY = "reply", POST = "post", LIKE = "like", FOLLOW = "follow", HOVER = "hover",
+                           PAGE_STATE = "page_state";
 
 std::span<const SiteCommand> commands() {
   using Kind = CommandArg::Kind;
@@ -99,6 +100,14 @@ std::span<const SiteCommand> commands() {
                  Kind::Number},
                 wait("Maximum wait for each post to hydrate. Defaults to 30.")},
        .handler = run_named<GET_POSTS_COMMAND, GET_POSTS>},
+      {.name = REPLY,
+       .tool = REPLY,
+       .description = "Reply to one X post using verified pointer and keyboard events.",
+       .args = {{"", "post", "URL_OR_ID", "Target X post URL or numeric id.", Kind::Text, true},
+                {"text", "text", "TEXT", "Exact reply text. The command refuses to replace an existing draft.",
+                 Kind::Text, true},
+                wait("Maximum wait for hydration and post-submit reconciliation. Defaults to 30.")},
+       .handler = run_named<REPLY, REPLY>},
       {.name = POST,
        .tool = POST,
        .description = "Publish one X post by typing into the home timeline composer and clicking Post.",

@@ -45,20 +45,25 @@ void run_when_ordered(size_t process) {
       ->handler(page, order.at("arguments"), {});
 }
 
-// Forks its processes before the browser starts, since a fork copies only the calling thread.
-struct KilledXWrites : testing::Test {
-  KilledXWrites() {
-    fs::create_directories(home() / "orders");
-    for (size_t process = 0; process < PROCESSES; ++process)
-      processes.emplace_back([process] { run_when_ordered(process); });
-  }
+// Forked before anything else starts, since a fork copies only the calling thread.
+std::list<ForkedProcess> forked_processes() {
+  fs::create_directories(home() / "orders");
+  std::list<ForkedProcess> processes;
+  for (size_t process = 0; process < PROCESSES; ++process)
+    processes.emplace_back([process] { run_when_ordered(process); });
+  return processes;
+}
 
+struct KilledXWrites : testing::Test {
   ForkedProcess& order(const std::string& text, bool from_home = false) {
     const Json order = {{"browser", browser->websocket_url()},
                         {"command", "post"},
                         {"arguments", {{"text", text}, {"wait_seconds", 3}}},
                         {"from_home", from_home}};
-    write_file(order_file(next), to_json_text(order));
+    // Renamed into place, so that the process never reads half of it.
+    const Path written = home() / "orders" / "next.tmp";
+    write_file(written, to_json_text(order));
+    fs::rename(written, order_file(next));
     return *std::next(processes.begin(), static_cast<long>(next++));
   }
 
@@ -91,7 +96,8 @@ struct KilledXWrites : testing::Test {
     return true;
   }
 
-  std::list<ForkedProcess> processes;
+  // Before any member that starts a thread.
+  std::list<ForkedProcess> processes = forked_processes();
   size_t next = 0;
   TlsServer server;
   XSite site{server};

@@ -245,5 +245,57 @@ TEST_F(XPageScript, ARenderedPostCountsOnlyWhenTheSignedInAccountWroteExactlyThe
   EXPECT_EQ(call("renderedPostState", {{"text", "Not said"}})["status"], "ready");
 }
 
+TEST_F(XPageScript, FindsTheReplyEditorOfTheOpenPostAndItsReplyControlFarAboveIt) {
+  visit("/coffee_lab/status/" + FIRST_POST, "[data-testid=\"tweetTextarea_0\"]");
+  const Json post = {{"post_id", FIRST_POST}};
+  const struct {
+    Json arguments;
+    std::string status;
+  } refusals[] = {
+      {{{"post_id", "18x"}}, "invalid_post_id"},
+      {{{"post_id", "1800000000000000002"}}, "wrong_post"},
+  };
+  for (const auto& [arguments, status] : refusals) EXPECT_EQ(call("replyEditorTarget", arguments)["status"], status);
+  EXPECT_EQ(call("replySubmitTarget", post)["status"], "reply_submit_disabled");
+
+  const Json editor = call("replyEditorTarget", post);
+  ASSERT_EQ(editor["status"], "reply_editor_ready") << editor;
+  SitePage("x", *tab.page()).click(editor);
+  tab.page()->type_chars("Agreed");
+  const Json submit = call_until("replySubmitTarget", post, is_ok);
+  EXPECT_EQ(submit["status"], "reply_submit_ready") << submit;
+  EXPECT_EQ(submit["text"], "Reply");
+  EXPECT_EQ(call("replyDraftState", post)["value"], "Agreed");
+
+  tab.page()->navigate("https://x.com/home");
+  EXPECT_EQ(call_until("replyEditorTarget", post,
+                       [](const Json& target) { return target["status"] == "not_post"; })["status"],
+            "not_post");
+}
+
+TEST_F(XPageScript, ARenderedReplyCountsOnlyWhenTheSignedInAccountAnsweredThePost) {
+  site.edit([](XContent& content) {
+    const auto reply = [](std::string id, std::string_view author, bool labelled) {
+      return XPost{.id = std::move(id),
+                   .author = std::string(author),
+                   .text = "Same answer",
+                   .published_at = "2026-12-01T08:00:00.000Z",
+                   .reply_to = FIRST_POST,
+                   .labelled = labelled};
+    };
+    content.posts.insert(content.posts.begin(),
+                         {reply("1900000000000000003", "bean_journal", true),
+                          reply("1900000000000000002", X_VIEWER, true), reply("1900000000000000001", X_VIEWER, false)});
+  });
+  visit("/coffee_lab/status/" + FIRST_POST, "[data-testid=\"tweetTextarea_0\"]");
+  const Json state = call_until("renderedReplyState", {{"post_id", FIRST_POST}, {"text", "Same answer"}},
+                                [](const Json& state) { return state["exact_candidates"].size() == 3; });
+  EXPECT_EQ(state["status"], "visible") << state;
+  // The unlabelled one comes after the post in its conversation, so it answers it too.
+  EXPECT_EQ(state["ids"], Json::array({"1900000000000000002", "1900000000000000001"}));
+  EXPECT_EQ(state["author"], std::string(X_VIEWER));
+  EXPECT_EQ(call("renderedReplyState", {{"post_id", FIRST_POST}, {"text", ""}})["status"], "empty_text");
+}
+
 }  // namespace
 }  // namespace vemra::test

@@ -203,7 +203,7 @@ namespace {
 
 TEST_F(XTools, CommandsLeaveRunRecordsAndOnlyGetPostsCarriesItsRun) {
   const NativeSiteAdapter site_row = *find_native_site_adapter("x");
-  EXPECT_EQ(site_row.commands.size(), 11u);
+  EXPECT_EQ(site_row.commands.size(), 12u);
   const auto command = [&](std::string_view name) {
     return *std::ranges::find(site_row.commands, name, &SiteCommand::name);
   };

@@ -105,6 +105,37 @@ export async function showList(column: HTMLElement, feed: Feed, draw: (item: Dat
   await load();
 }
 
+const REPLY_SHOWS_MS = 300;
+const EDITOR_DEPTH = 20;
+
+/** The reply editor under a post, with its Reply control some twenty levels above the editor. */
+function replyComposer(post: Data): HTMLElement {
+  const box = element('<div class="composer"></div>');
+  const editor = element('<div data-testid="tweetTextarea_0" contenteditable="true" role="textbox"></div>');
+  let nested: HTMLElement = editor;
+  for (let depth = 0; depth < EDITOR_DEPTH; depth++) {
+    const wrapper = element("<div></div>");
+    wrapper.append(nested);
+    nested = wrapper;
+  }
+  const button = element(
+    '<button data-testid="tweetButtonInline" type="button" disabled><span>Reply</span></button>',
+  ) as HTMLButtonElement;
+  box.append(nested, button);
+  const text = () => editor.innerText.replace(/\n+$/, "");
+  editor.addEventListener("input", () => (button.disabled = !text().trim()));
+  onClick(button, "reply", async () => {
+    if (button.disabled) return;
+    const { post: reply } = await api("compose", { text: text(), reply_to: post.id });
+    editor.replaceChildren();
+    button.disabled = true;
+    if (!reply) return;
+    await pause(REPLY_SHOWS_MS);
+    box.after(article(reply, post.author));
+  });
+  return box;
+}
+
 export async function showConversation(main: HTMLElement, id: string): Promise<void> {
   const { post } = await api("post", { id });
   await pause(40);
@@ -115,7 +146,7 @@ export async function showConversation(main: HTMLElement, id: string): Promise<v
   }
   const region = element('<section role="region" aria-label="Timeline: Conversation"></section>');
   main.append(region);
-  region.append(article(post));
+  region.append(article(post), replyComposer(post));
   if (session.covered_likes) cover(region.querySelector('[role="group"] button:nth-child(3)')!);
   // Recommendations come after the replies, unlabelled, in the same region.
   await showList(region, { kind: "replies", id }, (reply) => article(reply, reply.labelled ? post.author : ""));

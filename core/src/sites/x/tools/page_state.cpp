@@ -32,8 +32,9 @@ constexpr ToolRow TOOLS[] = {
     {"home", home_tool},           {"notifications", notifications_tool},
     {"followers", followers_tool}, {"search", search_tool},
     {"profile", profile_tool},     {"get_posts", get_posts_tool},
-    {"post", post_tool},           {"like", like_tool},
-    {"follow", follow_tool},       {"hover", hover_tool},
+    {"reply", reply_tool},         {"post", post_tool},
+    {"like", like_tool},           {"follow", follow_tool},
+    {"hover", hover_tool},
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "sites/x/addresses.h"
 #include "sites/x/tools/inputs.h"
 #include "sites/x/tools/tools.h"
+#include "sites/x/writes/draft.h"
 #include "util/error.h"
 #include "util/text.h"
 
@@ -18,27 +19,11 @@ namespace {
 constexpr size_t MAX_CHARS = 10'000;
 constexpr Duration TARGET_WAIT = 8s;
 constexpr Duration AFTER_COMPOSER_CLICK = 150ms;
-constexpr Duration DRAFT_CONFIRMATION = 5s;
-constexpr Duration DRAFT_POLL = 150ms;
 constexpr Duration READ_BACK_INTERVAL = 500ms;
 constexpr std::chrono::seconds PREPARATION_LIFE = 300s;
 
 Json run(const PageSession& page, std::string_view callable, Json arguments = nullptr) {
-  return run_site_browser_tool(page, {SITE_ID, callable, std::move(arguments)});
-}
-
-std::string status_or(const Json& result, std::string_view fallback) {
-  const std::string status = text_at(result, "status");
-  return status.empty() ? std::string(fallback) : status;
-}
-
-// The strings of `ids`, in order.
-std::vector<std::string> value_string_array(const Json& state) {
-  std::vector<std::string> ids;
-  for (const Json& id : array_at(state, "ids")) {
-    if (id.is_string()) ids.push_back(id);
-  }
-  return ids;
+  return run_x(page, callable, std::move(arguments));
 }
 
 // Whether it clicked: a page without the link offers nothing to click.
@@ -153,8 +138,6 @@ class PostAction {
     refuse(reason, step, result);
   }
 
-  static std::string draft_text(const Json& draft) { return std::string(trim(text_at(draft, "value"))); }
-
   // Whether the editor holds the text already, as an earlier call may have left it; else it is empty and focused.
   bool prepare_draft() const {
     const Json draft = run(page_, "postDraftState");
@@ -167,13 +150,8 @@ class PostAction {
   }
 
   void type_draft() const {
-    page_.type_chars(text_);
-    Json draft;
-    const bool typed = poll_until(DRAFT_CONFIRMATION, DRAFT_POLL, [&] {
-      draft = run(page_, "postDraftState");
-      return draft_text(draft) == text_;
-    });
-    if (!typed) refuse_and_close("post_draft_mismatch", "draft", draft);
+    const TypedDraft typed = x::type_draft(page_, text_, [&] { return run(page_, "postDraftState"); });
+    if (!typed.matches) refuse_and_close("post_draft_mismatch", "draft", typed.draft);
   }
 
   SubmitOutcome submit_post(const Json& point, const std::vector<std::string>& earlier_ids) {

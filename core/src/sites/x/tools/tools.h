@@ -12,7 +12,7 @@ using ToolBody = Json(const SharedPage& page, const Json& input, const ToolConte
 
 ToolBody home_tool, notifications_tool, followers_tool, search_tool, profile_tool, get_posts_tool, hover_tool;
 // Writes, each only on the user's explicit request, with one trusted click and a receipt.
-ToolBody post_tool, like_tool, follow_tool;
+ToolBody reply_tool, post_tool, like_tool, follow_tool;
 
 // Waits for the user to sign in to X in the tab, sending no input.
 Tool wait_for_x_login_tool(const SharedPage& page);
