@@ -102,14 +102,10 @@ class PostAction {
 
   // A submit reserved before: it is never made again, and the timeline may show by now that it landed.
   Json answer_again(const std::vector<std::string>& baseline_ids) {
-    std::optional<std::string> reconciled;
-    if (is_unsettled(receipt_)) {
-      reconciled = first_new_id(baseline_ids, receipt_.precommit_target_ids.value_or(std::vector<std::string>{}));
-      if (reconciled) receipt_ = store_.reconcile_committed(receipt_.action_id, *reconciled);
-    }
-    Json answer = *recorded_answer(receipt_);
-    answer.update({{"url", home_url_}, {"text", text_}, {"submit_click_count", 0}});
-    if (reconciled) answer["post_id"] = *reconciled;
+    const bool was_unsettled = is_unsettled(receipt_);
+    Json answer = replay_from_receipt(store_, receipt_, baseline_ids);
+    answer.update({{"url", home_url_}, {"text", text_}});
+    if (was_unsettled && !is_unsettled(receipt_)) answer["post_id"] = *receipt_.reconciled_target_id;
     return answer;
   }
 
@@ -177,20 +173,10 @@ class PostAction {
   }
 
   Json report(const SubmitOutcome& outcome) const {
-    return {{"ok", outcome.committed},
-            {"status", outcome.status()},
-            {"action_id", receipt_.action_id},
-            {"url", home_url_},
-            {"text", text_},
-            {"post_id", created_.value_or("")},
-            {"interaction", "trusted_pointer_and_keyboard"},
-            {"platform_api_called", false},
-            {"submit_click_count", 1},
-            {"dispatch_error", outcome.dispatch_error},
-            {"reconcile_error", outcome.observation_error},
-            {"receipt_error", outcome.receipt_error},
-            {"receipt", outcome.receipt},
-            {"reconcile", last_state_}};
+    Json answer = submit_report(outcome, receipt_.action_id, "trusted_pointer_and_keyboard");
+    answer.update(
+        {{"url", home_url_}, {"text", text_}, {"post_id", created_.value_or("")}, {"reconcile", last_state_}});
+    return answer;
   }
 
   const PageSession& page_;

@@ -92,14 +92,7 @@ class PermalinkReply {
 
   // A submit reserved before: it is never made again, and the conversation may show by now that it landed.
   Json answer_again(const Json& baseline) {
-    if (is_unsettled(receipt_)) {
-      const auto id = first_new_id(value_string_array(baseline),
-                                   receipt_.precommit_target_ids.value_or(std::vector<std::string>{}));
-      if (id) receipt_ = store_.reconcile_committed(receipt_.action_id, *id);
-    }
-    Json answer = *recorded_answer(receipt_);
-    answer["submit_click_count"] = 0;
-    return with_request(std::move(answer));
+    return with_request(replay_from_receipt(store_, receipt_, value_string_array(baseline)));
   }
 
   Json reply(const Json& baseline) {
@@ -158,18 +151,10 @@ class PermalinkReply {
 
   Json report(const SubmitOutcome& outcome, const Json& baseline) const {
     const Json& count = member(baseline, "count");
-    return with_request({{"ok", outcome.committed},
-                         {"status", outcome.status()},
-                         {"action_id", receipt_.action_id},
-                         {"interaction", "trusted_pointer_and_keyboard"},
-                         {"platform_api_called", false},
-                         {"submit_click_count", 1},
-                         {"dispatch_error", outcome.dispatch_error},
-                         {"reconcile_error", outcome.observation_error},
-                         {"receipt_error", outcome.receipt_error},
-                         {"receipt", outcome.receipt},
-                         {"baseline_exact_reply_count", count.is_number_unsigned() ? count : Json(0)},
-                         {"reconcile", last_state_}});
+    Json answer = submit_report(outcome, receipt_.action_id, "trusted_pointer_and_keyboard");
+    answer.update(
+        {{"baseline_exact_reply_count", count.is_number_unsigned() ? count : Json(0)}, {"reconcile", last_state_}});
+    return with_request(std::move(answer));
   }
 
   const PageSession& page_;
