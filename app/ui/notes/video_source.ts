@@ -37,13 +37,21 @@ export function pauseVideos(except?: Element): void {
   for (const video of sources.keys()) if (video !== except) video.pause();
 }
 
+function unload(video: HTMLVideoElement): void {
+  URL.revokeObjectURL(video.src);
+  video.removeAttribute("src");
+  video.load();
+}
+
 export function releaseDetachedVideos(): void {
   for (const [video, { download }] of sources) {
     if (video.isConnected) continue;
     sources.delete(video);
     download.abort();
-    URL.revokeObjectURL(video.src);
-    video.removeAttribute("src");
-    video.load();
+    // Unloaded while it still opens its file, a video locks up the web view's media stack, and the window with it;
+    // so such a video is let go once it has its first frame or has failed.
+    if (!video.src || video.error || video.readyState >= HTMLMediaElement.HAVE_CURRENT_DATA) unload(video);
+    else
+      for (const event of ["loadeddata", "error"]) video.addEventListener(event, () => unload(video), { once: true });
   }
 }

@@ -99,14 +99,21 @@ TEST_F(DouyinTasks, TheWindowShowsTheWorksThatATaskReadWithTheirCommentsAndPlays
   page.click(".social-materials__summary");
   page.wait_until("document.querySelectorAll('.social-materials .note-card').length >= 30", 60s);
   EXPECT_THAT(page.texts_of(".social-materials .note-card"), testing::Each(Not(HasSubstr("直播"))));
-  for (const DouyinWork& work : {second, first}) {
+  const auto open = [&](const DouyinWork& work) {
     page.click(fmt::format(".note-card[data-note-open$='{}'] .note-card__title", work.id));
     page.await_text(".note-viewer .note-comment__text", "第1条评论");
-    // The viewer plays the work once its background download has arrived.
-    page.wait_until("document.querySelector('.note-gallery__frame:not([hidden]) video')?.currentTime > 0", 90s);
-    page.press({TestWindow::ESCAPE});
-    page.wait_until_gone(".note-viewer");
-  }
+  };
+  constexpr char SHOWN_VIDEO[] = "document.querySelector('.note-gallery__frame:not([hidden]) video')";
+  // Closed while its video still starts, the viewer leaves the window responsive.
+  open(second);
+  page.wait_until(fmt::format("{}?.src.startsWith('blob:')", SHOWN_VIDEO), 90s);
+  page.press({TestWindow::ESCAPE});
+  page.wait_until_gone(".note-viewer");
+  // The viewer plays the work once its background download has arrived.
+  open(first);
+  page.wait_until(fmt::format("{}?.currentTime > 0", SHOWN_VIDEO), 90s);
+  page.press({TestWindow::ESCAPE});
+  page.wait_until_gone(".note-viewer");
 }
 
 }  // namespace
