@@ -1,5 +1,5 @@
-// Writes killed with SIGKILL at each stage and started again, in some rounds with a new browser: the site never
-// counts two, and what it counted is reconciled or answered as unknown.
+// Posts and likes killed with SIGKILL at each stage and started again, in some rounds with a new browser: the site
+// never counts two, and what it counted is reconciled or answered as unknown.
 #include <list>
 #include <random>
 
@@ -55,10 +55,10 @@ std::list<ForkedProcess> forked_processes() {
 }
 
 struct KilledXWrites : testing::Test {
-  ForkedProcess& order(const std::string& text, bool from_home = false) {
+  ForkedProcess& order(std::string_view command, const Json& arguments, bool from_home = false) {
     const Json order = {{"browser", browser->websocket_url()},
-                        {"command", "post"},
-                        {"arguments", {{"text", text}, {"wait_seconds", 3}}},
+                        {"command", command},
+                        {"arguments", arguments},
                         {"from_home", from_home}};
     // Renamed into place, so that the process never reads half of it.
     const Path written = home() / "orders" / "next.tmp";
@@ -67,8 +67,20 @@ struct KilledXWrites : testing::Test {
     return *std::next(processes.begin(), static_cast<long>(next++));
   }
 
+  ForkedProcess& order(const std::string& text, bool from_home = false) {
+    return order("post", {{"text", text}, {"wait_seconds", 3}}, from_home);
+  }
+  ForkedProcess& order_like(const std::string& post) { return order("like", {{"post", post}, {"wait_seconds", 3}}); }
+
   std::optional<ActionReceipt> receipt(const std::string& text) const {
     return store.load_optional(ActionStore::action_id_for(fmt::format("x:post:{}:{}", X_VIEWER, text)));
+  }
+  std::optional<ActionReceipt> like_receipt(const std::string& post) const {
+    return store.load_optional(ActionStore::action_id_for(fmt::format("x:like:{}:{}", X_VIEWER, post)));
+  }
+  int likes(const std::string& post) const {
+    const auto received = site.likes_received();
+    return received.contains(post) ? received.at(post) : 0;
   }
   int sent(const std::string& text) const {
     const auto posts = site.posts_received();
@@ -135,6 +147,61 @@ TEST_F(KilledXWrites, APostIsNeverSentTwiceAndWhatWasSentIsReconciled) {
       EXPECT_TRUE(is_unsettled(*settled)) << round;
     }
   }
+}
+
+TEST_F(KilledXWrites, ALikeIsNeverSentTwiceAndWhatWasSentIsReconciled) {
+  std::mt19937 random(13);
+  const Stage stages[] = {Stage::Prepared, Stage::Reserved, Stage::SubmitReceived, Stage::Observing, Stage::Random};
+  int round = 0;
+  for (const Stage stage : stages) {
+    const std::string post = fmt::format("18000000000000000{:02}", 10 + ++round);
+    site.set({.likes_never_show = stage == Stage::Observing});
+    ForkedProcess& killed = order_like(post);
+    if (stage == Stage::Random) std::this_thread::sleep_for(std::chrono::milliseconds(random() % 3000));
+    EXPECT_TRUE(eventually(
+        [&] {
+          const auto found = like_receipt(post);
+          switch (stage) {
+            case Stage::Prepared:
+              return found && found->status != SocialActionStatus::Draft;
+            case Stage::Reserved:
+              return found && found->status == SocialActionStatus::Committing;
+            case Stage::SubmitReceived:
+            case Stage::Observing:
+              return likes(post) > 0;
+            default:
+              return true;
+          }
+        },
+        60s))
+        << round;
+    if (stage == Stage::Observing) std::this_thread::sleep_for(500ms);
+    killed.kill();
+
+    if (round % 2 == 0) browser.emplace(ChromiumOptions{.server = &server});
+    site.set({});
+    EXPECT_TRUE(order_like(post).succeeded()) << round;
+
+    const std::optional<ActionReceipt> settled = like_receipt(post);
+    ASSERT_TRUE(settled) << round;
+    EXPECT_LE(likes(post), 1) << round;
+    if (likes(post) == 1) {
+      EXPECT_EQ(settled->status, SocialActionStatus::Reconciled) << round;
+    } else {
+      EXPECT_TRUE(is_unsettled(*settled)) << round;
+    }
+  }
+}
+
+TEST_F(KilledXWrites, TwoProcessesLikingOnePostAtOnceMakeOneClick) {
+  const std::string post = "1800000000000000009";
+  ForkedProcess& first = order_like(post);
+  ForkedProcess& second = order_like(post);
+  const bool first_ended = first.succeeded();
+  const bool second_ended = second.succeeded();
+  EXPECT_TRUE(first_ended || second_ended);
+  EXPECT_EQ(likes(post), 1);
+  EXPECT_EQ(like_receipt(post)->status, SocialActionStatus::Reconciled);
 }
 
 TEST_F(KilledXWrites, TwoProcessesPostingOneTextAtOnceMakeOneSubmit) {
