@@ -48,6 +48,8 @@ TEST_F(XReply, RepliesOnThePostsPageOnceAndARepeatTypesNoKey) {
   EXPECT_EQ(again["submit_click_count"], 0);
   EXPECT_EQ(keys_typed(), keys);
   EXPECT_EQ(received(), 1);
+  // The bare id's address led to the author's.
+  EXPECT_EQ(tab.page()->current_url(), "https://x.com/bean_journal/status/" + POST);
 }
 
 TEST_F(XReply, AReplyTheSiteNeverShowsIsUnknownUntilItDoes) {

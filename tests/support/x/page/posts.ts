@@ -144,6 +144,8 @@ export async function showConversation(main: HTMLElement, id: string): Promise<v
     main.append(element("<div>Hmm...this page doesn’t exist.</div>"));
     return;
   }
+  // An address without the author's name leads to the one with it.
+  if (location.pathname.startsWith("/i/web/status/")) history.replaceState(null, "", `/${post.author}/status/${id}`);
   const region = element('<section role="region" aria-label="Timeline: Conversation"></section>');
   main.append(region);
   region.append(article(post), replyComposer(post));
