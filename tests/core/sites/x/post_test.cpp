@@ -1,6 +1,7 @@
 // Posting from the home composer, against the fixture site in a real browser: typed and submitted once under a
 // receipt, and never twice.
 #include "async/clock.h"
+#include "async/task.h"
 #include "site_fixture.h"
 #include "sites/common/actions/action_store.h"
 #include "sites/registry.h"
@@ -138,6 +139,18 @@ TEST_F(XPosting, AGateStopsItBeforeAnyReceipt) {
   Clock::set_speed(1);
   EXPECT_FALSE(exists(home() / ".vemra" / "actions"));
   EXPECT_EQ(keys_typed(), 0u);
+}
+
+TEST_F(XPosting, ACancelWhileTypingLeavesADraftAndSendsNothing) {
+  Task posting([&] { return post({{"text", TEXT}}); });
+  ASSERT_TRUE(eventually([&] { return keys_typed() > 5; }));
+  posting.cancel();
+  EXPECT_THAT(error_of([&] { posting.get(); }), HasSubstr("cancelled"));
+  EXPECT_EQ(receipt(TEXT)->status, SocialActionStatus::Draft);
+  // Nothing that was under way submits it afterwards.
+  std::this_thread::sleep_for(1s);
+  EXPECT_TRUE(site.posts_received().empty());
+  EXPECT_LT(keys_typed(), TEXT.size());
 }
 
 }  // namespace
