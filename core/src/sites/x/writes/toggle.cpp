@@ -94,19 +94,9 @@ class ToggleWrite {
                                               {.parties = parties,
                                                .click = [&] { SitePage(SITE_ID, page_).click(*point); },
                                                .observe = [&] { return read_back(); }});
-    return with_identity({{"ok", outcome.committed},
-                          {"status", outcome.status()},
-                          {"action_id", receipt_.action_id},
-                          {"url", toggle_.target_url},
-                          {"interaction", "trusted_pointer"},
-                          {"platform_api_called", false},
-                          {"submit_click_count", 1},
-                          {"dispatch_error", outcome.dispatch_error},
-                          {"reconcile_error", outcome.observation_error},
-                          {"receipt_error", outcome.receipt_error},
-                          {"receipt", outcome.receipt},
-                          {"state", last_state_}},
-                         toggle_);
+    Json answer = submit_report(outcome, receipt_.action_id, "trusted_pointer");
+    answer.update({{"url", toggle_.target_url}, {"state", last_state_}});
+    return with_identity(std::move(answer), toggle_);
   }
 
   // Reads the control again until it shows the write, the signed-in account changes, or the wait is over.
