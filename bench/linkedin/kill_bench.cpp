@@ -1,17 +1,14 @@
 // Kills the comment command with SIGKILL at each stage of its write and at a random moment, and starts it again, in
 // some rounds with a restarted browser. The site must never count two, and what it counted is reconciled.
-#include <list>
 #include <random>
 
 #include "async/task.h"
-#include "cdp/connection/cdp.h"
-#include "cdp/connection/page_session_manager.h"
 #include "sites/common/actions/guarded_write.h"
 #include "sites/linkedin/adapter.h"
 #include "support/chromium.h"
 #include "support/expectations.h"
-#include "support/forked_process.h"
 #include "support/linkedin/linkedin_site.h"
+#include "support/tab/ordered_processes.h"
 #include "support/temporary_home.h"
 #include "util/files.h"
 
@@ -32,47 +29,21 @@ std::string text_of(int round) {
   return fmt::format("Round {} 👍\nthanks", round);
 }
 
-Path order_file(size_t process) {
-  return home() / "orders" / fmt::format("{}.json", process);
-}
-
-Path answer_file(size_t process) {
-  return home() / "answers" / fmt::format("{}.json", process);
-}
-
-// Waits for its order, a browser and a text, and runs the command on a tab of its own.
-void run_when_ordered(size_t process) {
-  while (!fs::exists(order_file(process))) std::this_thread::sleep_for(10ms);
-  const Json order = parse_json(read_file(order_file(process)));
+// Runs the comment command that its order asks for, and leaves its answer or its failure where the order says.
+void comment_when_ordered(const Json& order, const SharedPage& page) {
+  const Path answer = text_at(order, "answer");
   const std::string failure = error_of([&] {
-    set_env("VEMRA_CDP_WS", text_at(order, "browser"));
-    const auto cdp = std::make_shared<Cdp>();
-    cdp->connect({});
-    const SharedPage page = PageSessionManager(cdp).create_background_page("about:blank");
-    const Json answer =
+    const Json result =
         run_on(page, "comment", {{"post", POST_URL}, {"text", text_at(order, "text")}, {"wait_seconds", 3}});
-    write_file(answer_file(process), to_json_text(answer["data"]));
+    write_file(answer, to_json_text(result["data"]));
   });
-  if (failure != "(no error)") write_file(answer_file(process), failure);
-}
-
-// Forked before anything else starts, since a fork copies only the calling thread.
-std::list<ForkedProcess> forked_processes() {
-  fs::create_directories(home() / "orders");
-  fs::create_directories(home() / "answers");
-  std::list<ForkedProcess> processes;
-  for (size_t process = 0; process < PROCESSES; ++process)
-    processes.emplace_back([process] { run_when_ordered(process); });
-  return processes;
+  if (failure != "(no error)") write_file(answer, failure);
 }
 
 struct KilledComments : testing::Test {
   ForkedProcess& order(const std::string& text) {
-    // Renamed into place, so that the process never reads half of it.
-    const Path written = home() / "orders" / "next.tmp";
-    write_file(written, to_json_text(Json{{"browser", browser->websocket_url()}, {"text", text}}));
-    fs::rename(written, order_file(next));
-    return *std::next(processes.begin(), static_cast<long>(next++));
+    answer = home() / fmt::format("answer-{}.json", ++orders);
+    return processes.order(browser->websocket_url(), {{"text", text}, {"answer", answer.string()}});
   }
 
   std::optional<ActionReceipt> receipt(const std::string& text) const {
@@ -106,8 +77,10 @@ struct KilledComments : testing::Test {
   }
 
   // Before any member that starts a thread.
-  std::list<ForkedProcess> processes = forked_processes();
-  size_t next = 0;
+  OrderedProcesses processes{PROCESSES, comment_when_ordered};
+  // Where the process that was ordered last leaves its answer.
+  Path answer;
+  size_t orders = 0;
   TlsServer server;
   LinkedInSite site{server};
   std::optional<Chromium> browser{std::in_place, ChromiumOptions{.server = &server}};
@@ -128,7 +101,6 @@ TEST_F(KilledComments, NeverSendTwiceAndWhatWasSentIsReconciled) {
     const size_t keys_before = keys_typed();
     ForkedProcess& killed = order(text);
     if (stage == Stage::Random) std::this_thread::sleep_for(std::chrono::milliseconds(random() % 4000));
-    const Path answer = answer_file(next - 1);
     EXPECT_TRUE(eventually([&] { return reached(stage, text, keys_before) || fs::exists(answer); }, 60s)) << round;
     // On a busy machine a stage can pass between two looks; such a round is an uninterrupted one.
     if (!fs::exists(answer)) ++interrupted;

@@ -1,14 +1,10 @@
 // The comment command killed with SIGKILL at each stage, and started again: the site never counts two.
-#include <list>
 #include <random>
 
-#include "cdp/connection/cdp.h"
-#include "cdp/connection/page_session_manager.h"
 #include "command_fixture.h"
 #include "sites/common/actions/guarded_write.h"
 #include "support/chromium.h"
-#include "support/forked_process.h"
-#include "util/files.h"
+#include "support/tab/ordered_processes.h"
 
 namespace vemra::test {
 namespace {
@@ -22,34 +18,14 @@ std::string text_of(int round) {
   return fmt::format("Round {} ☕\nthanks", round);
 }
 
-Path order_file(size_t process) {
-  return home() / "orders" / fmt::format("{}.json", process);
-}
-
-// Waits for its order, a browser and a text, and runs the command on a tab of its own.
-void run_when_ordered(size_t process) {
-  while (!fs::exists(order_file(process))) std::this_thread::sleep_for(10ms);
-  const Json order = parse_json(read_file(order_file(process)));
-  set_env("VEMRA_CDP_WS", text_at(order, "browser"));
-  const auto cdp = std::make_shared<Cdp>();
-  cdp->connect({});
-  const SharedPage page = PageSessionManager(cdp).create_background_page("about:blank");
+// Runs the comment command that its order asks for.
+void comment_when_ordered(const Json& order, const SharedPage& page) {
   InstagramCommands::run_on(page, "comment",
                             {{"post", SHORTCODE}, {"text", text_at(order, "text")}, {"wait_seconds", 3}});
 }
 
-// Forks its processes before anything else starts, since a fork copies only the calling thread.
 struct KilledComments : testing::Test {
-  KilledComments() {
-    fs::create_directories(home() / "orders");
-    for (size_t process = 0; process < PROCESSES; ++process)
-      processes.emplace_back([process] { run_when_ordered(process); });
-  }
-
-  ForkedProcess& order(const std::string& text) {
-    write_file(order_file(next), to_json_text(Json{{"browser", browser->websocket_url()}, {"text", text}}));
-    return *std::next(processes.begin(), static_cast<long>(next++));
-  }
+  ForkedProcess& order(const std::string& text) { return processes.order(browser->websocket_url(), {{"text", text}}); }
 
   std::optional<ActionReceipt> receipt(const std::string& text) const {
     const std::string key = fmt::format("instagram:comment:{}:{}:{}", InstagramSite::VIEWER, SHORTCODE, text);
@@ -81,8 +57,8 @@ struct KilledComments : testing::Test {
     return true;
   }
 
-  std::list<ForkedProcess> processes;
-  size_t next = 0;
+  // Before any member that starts a thread.
+  OrderedProcesses processes{PROCESSES, comment_when_ordered};
   TlsServer server;
   InstagramSite site{server};
   std::optional<Chromium> browser{std::in_place, ChromiumOptions{.server = &server}};

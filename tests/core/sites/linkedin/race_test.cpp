@@ -1,13 +1,10 @@
 // The comment command in processes of its own, racing one another. scripts/bench kills it at each stage.
-#include <list>
 
 #include "async/task.h"
-#include "cdp/connection/cdp.h"
-#include "cdp/connection/page_session_manager.h"
 #include "fixture.h"
 #include "sites/common/actions/guarded_write.h"
 #include "support/chromium.h"
-#include "support/forked_process.h"
+#include "support/tab/ordered_processes.h"
 #include "support/temporary_home.h"
 #include "util/files.h"
 
@@ -20,48 +17,14 @@ std::string text_of(int round) {
   return fmt::format("Round {} 👍\nthanks", round);
 }
 
-Path order_file(size_t process) {
-  return home() / "orders" / fmt::format("{}.json", process);
-}
-
-Path answer_file(size_t process) {
-  return home() / "answers" / fmt::format("{}.json", process);
-}
-
-// Waits for its order, a browser and a text, and runs the command on a tab of its own.
-void run_when_ordered(size_t process) {
-  while (!fs::exists(order_file(process))) std::this_thread::sleep_for(10ms);
-  const Json order = parse_json(read_file(order_file(process)));
-  const std::string failure = error_of([&] {
-    set_env("VEMRA_CDP_WS", text_at(order, "browser"));
-    const auto cdp = std::make_shared<Cdp>();
-    cdp->connect({});
-    const SharedPage page = PageSessionManager(cdp).create_background_page("about:blank");
-    const Json answer = LinkedInCommands::run_on(
-        page, "comment", {{"post", POST_URL}, {"text", text_at(order, "text")}, {"wait_seconds", 3}});
-    write_file(answer_file(process), to_json_text(answer["data"]));
-  });
-  if (failure != "(no error)") write_file(answer_file(process), failure);
-}
-
-// Forked before anything else starts, since a fork copies only the calling thread.
-std::list<ForkedProcess> forked_processes() {
-  fs::create_directories(home() / "orders");
-  fs::create_directories(home() / "answers");
-  std::list<ForkedProcess> processes;
-  for (size_t process = 0; process < PROCESSES; ++process)
-    processes.emplace_back([process] { run_when_ordered(process); });
-  return processes;
+// Runs the comment command that its order asks for.
+void comment_when_ordered(const Json& order, const SharedPage& page) {
+  LinkedInCommands::run_on(page, "comment",
+                           {{"post", POST_URL}, {"text", text_at(order, "text")}, {"wait_seconds", 3}});
 }
 
 struct RacingComments : testing::Test {
-  ForkedProcess& order(const std::string& text) {
-    // Renamed into place, so that the process never reads half of it.
-    const Path written = home() / "orders" / "next.tmp";
-    write_file(written, to_json_text(Json{{"browser", browser->websocket_url()}, {"text", text}}));
-    fs::rename(written, order_file(next));
-    return *std::next(processes.begin(), static_cast<long>(next++));
-  }
+  ForkedProcess& order(const std::string& text) { return processes.order(browser->websocket_url(), {{"text", text}}); }
 
   std::optional<ActionReceipt> receipt(const std::string& text) const {
     const std::string key = fmt::format("linkedin:comment:{}:{}:{}", LinkedInSite::VIEWER.id, site.post(0).id, text);
@@ -69,8 +32,7 @@ struct RacingComments : testing::Test {
   }
   size_t sent(const std::string& text) const { return std::ranges::count(site.submitted_comments(), text); }
   // Before any member that starts a thread.
-  std::list<ForkedProcess> processes = forked_processes();
-  size_t next = 0;
+  OrderedProcesses processes{PROCESSES, comment_when_ordered};
   TlsServer server;
   LinkedInSite site{server};
   std::optional<Chromium> browser{std::in_place, ChromiumOptions{.server = &server}};

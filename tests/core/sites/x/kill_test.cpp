@@ -1,19 +1,15 @@
 // Posts and likes killed with SIGKILL at each stage and started again, in some rounds with a new browser: the site
 // never counts two, and what it counted is reconciled or answered as unknown.
-#include <list>
 #include <random>
 
-#include "cdp/connection/cdp.h"
-#include "cdp/connection/page_session_manager.h"
 #include "sites/common/actions/action_store.h"
 #include "sites/common/actions/guarded_write.h"
 #include "sites/registry.h"
 #include "support/chromium.h"
 #include "support/expectations.h"
-#include "support/forked_process.h"
+#include "support/tab/ordered_processes.h"
 #include "support/temporary_home.h"
 #include "support/x/x_site.h"
-#include "util/files.h"
 
 namespace vemra::test {
 namespace {
@@ -22,18 +18,8 @@ enum class Stage { Typing, Prepared, Reserved, SubmitReceived, Observing, Random
 
 constexpr size_t PROCESSES = 16;
 
-Path order_file(size_t process) {
-  return home() / "orders" / fmt::format("{}.json", process);
-}
-
-// Waits for its order and runs the command on a tab of its own, from a loaded home timeline when told so.
-void run_when_ordered(size_t process) {
-  while (!fs::exists(order_file(process))) std::this_thread::sleep_for(10ms);
-  const Json order = parse_json(read_file(order_file(process)));
-  set_env("VEMRA_CDP_WS", text_at(order, "browser"));
-  const auto cdp = std::make_shared<Cdp>();
-  cdp->connect({});
-  const SharedPage page = PageSessionManager(cdp).create_background_page("about:blank");
+// Runs the command that its order asks for, from a loaded home timeline when told so.
+void run_when_ordered(const Json& order, const SharedPage& page) {
   use_desktop_window(*page);
   if (is_true_at(order, "from_home")) {
     page->navigate("https://x.com/home");
@@ -45,26 +31,10 @@ void run_when_ordered(size_t process) {
       ->handler(page, order.at("arguments"), {});
 }
 
-// Forked before anything else starts, since a fork copies only the calling thread.
-std::list<ForkedProcess> forked_processes() {
-  fs::create_directories(home() / "orders");
-  std::list<ForkedProcess> processes;
-  for (size_t process = 0; process < PROCESSES; ++process)
-    processes.emplace_back([process] { run_when_ordered(process); });
-  return processes;
-}
-
 struct KilledXWrites : testing::Test {
   ForkedProcess& order(std::string_view command, const Json& arguments, bool from_home = false) {
-    const Json order = {{"browser", browser->websocket_url()},
-                        {"command", command},
-                        {"arguments", arguments},
-                        {"from_home", from_home}};
-    // Renamed into place, so that the process never reads half of it.
-    const Path written = home() / "orders" / "next.tmp";
-    write_file(written, to_json_text(order));
-    fs::rename(written, order_file(next));
-    return *std::next(processes.begin(), static_cast<long>(next++));
+    return processes.order(browser->websocket_url(),
+                           {{"command", command}, {"arguments", arguments}, {"from_home", from_home}});
   }
 
   ForkedProcess& order(const std::string& text, bool from_home = false) {
@@ -109,8 +79,7 @@ struct KilledXWrites : testing::Test {
   }
 
   // Before any member that starts a thread.
-  std::list<ForkedProcess> processes = forked_processes();
-  size_t next = 0;
+  OrderedProcesses processes{PROCESSES, run_when_ordered};
   TlsServer server;
   XSite site{server};
   std::optional<Chromium> browser{std::in_place, ChromiumOptions{.server = &server}};
