@@ -26,6 +26,14 @@ export {
 export { postLinkTarget, postOpenState, postDetail, comments, scrollComments } from "./post";
 export { likeTarget, followTarget, hoverFollowTarget } from "./writes";
 export { replyEditorTarget, replyDraftState, replySubmitTarget, renderedReplyState } from "./reply";
+export {
+  streamReplyTarget,
+  overlayReplyEditorTarget,
+  overlayReplyDraftState,
+  overlayReplySubmitTarget,
+  overlayCloseTarget,
+  overlayClosed,
+} from "./overlay";
 export { postComposerTarget, postDraftState, postSubmitTarget, postCloseTarget, renderedPostState } from "./compose";
 export {
   timelineState,

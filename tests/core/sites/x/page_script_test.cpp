@@ -2,6 +2,7 @@
 #include "site_fixture.h"
 #include "sites/common/page/site_page.h"
 #include "sites/common/skills/browser_steps.h"
+#include "sites/common/skills/store.h"
 
 namespace vemra::test {
 namespace {
@@ -295,6 +296,23 @@ TEST_F(XPageScript, ARenderedReplyCountsOnlyWhenTheSignedInAccountAnsweredThePos
   EXPECT_EQ(state["ids"], Json::array({"1900000000000000002", "1900000000000000001"}));
   EXPECT_EQ(state["author"], std::string(X_VIEWER));
   EXPECT_EQ(call("renderedReplyState", {{"post_id", FIRST_POST}, {"text", ""}})["status"], "empty_text");
+}
+
+TEST_F(XPageScript, EveryDeclaredToolRunsAndAnswersWithItsDeclaredTypeWhereNothingMatches) {
+  const SiteSkillManifest& manifest = *find_site_skill("x").manifest;
+  ASSERT_EQ(manifest.browser_tools.size(), 51u);
+  visit("/home", "article");
+  std::vector<std::string> actions;
+  for (const auto& [key, tool] : manifest.browser_tools) {
+    EXPECT_EQ(tool.callable, key == "postCardTarget" ? "postLinkTarget" : key);
+    if (tool.action) actions.push_back(key);
+    Json arguments = Json::object();
+    for (const auto& [name, argument] : tool.args.items()) {
+      if (is_true_at(argument, "required")) arguments[name] = "";
+    }
+    EXPECT_NO_THROW(call(key, arguments)) << key;
+  }
+  EXPECT_EQ(actions, (std::vector<std::string>{"scrollComments", "scrollPosts", "scrollResults"}));
 }
 
 }  // namespace
