@@ -91,6 +91,7 @@ Json post_state(const XPost& post) {
           {"reply_to", post.reply_to},
           {"labelled", post.labelled},
           {"recommended", post.recommended},
+          {"quotes", post.quotes},
           {"liked", post.liked}};
 }
 

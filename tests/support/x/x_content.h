@@ -36,6 +36,8 @@ struct XPost {
   bool labelled = true;
   // Shown under a conversation as something else to read.
   bool recommended = false;
+  // The post that it quotes, shown inside it with a like control of its own.
+  std::string quotes;
   // By the signed-in account.
   bool liked = false;
   // Taken by the site, and not shown yet.

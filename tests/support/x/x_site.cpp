@@ -176,6 +176,8 @@ Json XSite::session() const {
           {"renamed_toggles", switches_.renamed_toggles},
           {"covered_likes", switches_.covered_likes},
           {"composer_draft", switches_.composer_draft},
+          {"overlay_stays_open", switches_.overlay_stays_open},
+          {"leaves_after_click", switches_.leaves_after_click},
           {"rate_limited", switches_.rate_limited},
           {"accounts", accounts}};
 }
@@ -201,7 +203,7 @@ Json XSite::list(const Json& request) const {
     for (const XNotification& row : content_.notifications) {
       const auto post = std::ranges::find(content_.posts, row.post, &XPost::id);
       rows.push_back({{"kind", row.kind},
-                      {"post", post == content_.posts.end() ? Json() : post_state(*post)},
+                      {"post", post == content_.posts.end() ? Json() : shown(*post)},
                       {"accounts", row.accounts},
                       {"at", row.at}});
     }
@@ -209,7 +211,7 @@ Json XSite::list(const Json& request) const {
   }
   const size_t offset = request.value("offset", 0);
   Json::array_t page;
-  for (size_t at = offset; at < std::min(posts.size(), offset + PAGE_SIZE); ++at) page.push_back(post_state(posts[at]));
+  for (size_t at = offset; at < std::min(posts.size(), offset + PAGE_SIZE); ++at) page.push_back(shown(posts[at]));
   return {{"items", page}, {"more", offset + PAGE_SIZE < posts.size()}};
 }
 
@@ -217,7 +219,14 @@ Json XSite::post(const Json& request) {
   ++posts_asked_for_;
   const std::string id = requested_posts_.emplace_back(text_at(request, "id"));
   const auto found = std::ranges::find(content_.posts, id, &XPost::id);
-  return {{"post", found == content_.posts.end() ? Json() : post_state(*found)}};
+  return {{"post", found == content_.posts.end() ? Json() : shown(*found)}};
+}
+
+Json XSite::shown(const XPost& post) const {
+  Json state = post_state(post);
+  const auto quoted = std::ranges::find(content_.posts, post.quotes, &XPost::id);
+  if (!post.quotes.empty() && quoted != content_.posts.end()) state["quoted"] = post_state(*quoted);
+  return state;
 }
 
 // A new post or reply by the viewer, first of its list; it is shown to the page unless posts are kept hidden.

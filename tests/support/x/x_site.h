@@ -50,6 +50,10 @@ struct XSwitches {
   std::string composer_draft;
   // A post or reply is taken and counted, but not shown until `show_taken_posts`.
   bool posts_never_show = false;
+  // The reply overlay takes its reply and stays open, at its compose address.
+  bool overlay_stays_open = false;
+  // Right after a follow or the overlay's reply is sent, the page goes to another site.
+  bool leaves_after_click = false;
 };
 
 // An input event that reached the page.
@@ -63,7 +67,8 @@ struct XInput {
 
 // Plays x.com, twitter.com (which redirects to it), pbs.twimg.com and video.twimg.com. Like the site it paints late,
 // loads lists as they scroll, opens a post in the page when its timestamp is clicked (the address first, the author a
-// moment later), and takes only trusted input.
+// moment later), opens a reply overlay over the timeline at /compose/post when a reply icon is clicked, and takes only
+// trusted input.
 class XSite {
  public:
   // The site's own pause before a page of a list, a post, and a first paint.
@@ -105,6 +110,8 @@ class XSite {
   Json post(const Json& request);
   Json accounts(const Json& request) const;
   Json compose(const Json& request);
+  // A post as a page draws it, with the post that it quotes.
+  Json shown(const XPost& post) const;
 
   mutable std::mutex mutex_;
   XContent content_ = standard_x_content();

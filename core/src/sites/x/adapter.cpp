@@ -102,10 +102,16 @@ std::span<const SiteCommand> commands() {
        .handler = run_named<GET_POSTS_COMMAND, GET_POSTS>},
       {.name = REPLY,
        .tool = REPLY,
-       .description = "Reply to one X post using verified pointer and keyboard events.",
+       .description = "Reply to one X post using verified pointer and keyboard events. --inline clicks the reply icon "
+                      "on a post already visible in the home, search, or profile timeline, then returns to that "
+                      "timeline.",
        .args = {{"", "post", "URL_OR_ID", "Target X post URL or numeric id.", Kind::Text, true},
                 {"text", "text", "TEXT", "Exact reply text. The command refuses to replace an existing draft.",
                  Kind::Text, true},
+                {"inline", "inline", "",
+                 "Reply from the timeline reply icon. Does not open the post URL. The post must be in the current "
+                 "home, search, or profile timeline.",
+                 Kind::Switch},
                 wait("Maximum wait for hydration and post-submit reconciliation. Defaults to 30.")},
        .handler = run_named<REPLY, REPLY>},
       {.name = POST,

@@ -52,6 +52,21 @@ export function recordInput(): void {
   addEventListener("keydown", (event) => report("key", event.key, event.isTrusted), true);
 }
 
+/** A step back that the page makes itself, which leaves what it shows as it is. */
+export const routing = { quietSteps: 0 };
+
+export function stepBackQuietly(): void {
+  routing.quietSteps++;
+  history.back();
+}
+
+/** Whether the page leaves the site, as it may right after something was sent. */
+export function leaveIfAsked(): boolean {
+  if (!session.leaves_after_click) return false;
+  location.assign("https://pbs.twimg.com/elsewhere.png");
+  return true;
+}
+
 /** Moves to another page of the site without loading a document. */
 export function go(address: string): void {
   history.pushState(null, "", address);

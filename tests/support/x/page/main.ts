@@ -1,4 +1,4 @@
-import { api, element, go, onClick, recordInput, session, showRateLimit, tid } from "./app";
+import { api, element, go, onClick, recordInput, routing, session, showRateLimit, tid } from "./app";
 import {
   cover,
   showChallenge,
@@ -88,6 +88,10 @@ async function start(): Promise<void> {
   if (session.covered_notifications_link) cover(document.querySelector('[href="/notifications"]')!);
   addEventListener("route", route);
   addEventListener("popstate", () => {
+    if (routing.quietSteps > 0) {
+      routing.quietSteps--;
+      return;
+    }
     if (session.back_lands_elsewhere && lastList === "/home" && location.pathname !== "/home") {
       history.replaceState(null, "", "/home");
     }

@@ -1,6 +1,6 @@
 // Accounts: rows, profile headers and the hover card that a name opens.
 
-import { type Data, account, api, element, escaped, onClick, report, session, tid } from "./app";
+import { type Data, account, api, element, escaped, leaveIfAsked, onClick, report, session, tid } from "./app";
 
 const HOVER_DELAY_MS = 300;
 
@@ -18,6 +18,7 @@ export function wireFollows(root: HTMLElement, place: string): HTMLElement {
     const username = /@(\w+)/.exec(button.getAttribute("aria-label") ?? "")![1]!;
     onClick(button, `follow:${place}:${username}`, async () => {
       const { followed } = await api("follow", { username });
+      if (leaveIfAsked()) return;
       account(username).followed = followed;
       button.dataset.testid = followId(account(username), followed ? "unfollow" : "follow");
       button.textContent = followed ? "Following" : "Follow";

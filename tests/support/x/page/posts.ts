@@ -3,6 +3,7 @@
 import { type Data, account, api, element, escaped, go, onClick, pause, session, tid } from "./app";
 import { cover } from "./pages";
 import { attachHoverCard } from "./people";
+import { openReplyOverlay } from "./overlay";
 
 /** The redesign of the toggles renames only them. */
 export const toggleId = (name: string): string => (session.renamed_toggles ? `${name}Control` : tid(name));
@@ -49,6 +50,7 @@ export function article(post: Data, replyingTo = ""): HTMLElement {
       ${label}
       <div data-testid="${tid("tweetText")}" dir="auto">${escaped(post.text)}</div>
       ${media(post)}
+      ${post.quoted ? quotedPost(post.quoted) : ""}
       <div role="group">${count("reply", post.replies)}${count("retweet", post.reposts)}${count("like", post.likes, post.liked ? "unlike" : "like")}${count("bookmark", post.bookmarks)}</div>
     </${tag}>`);
   const stamp = node.querySelector<HTMLElement>("a.stamp")!;
@@ -58,13 +60,32 @@ export function article(post: Data, replyingTo = ""): HTMLElement {
     attachHoverCard(link, post.author);
   });
   node.querySelectorAll("video").forEach((video) => void playAsBlob(video));
-  const like = node.querySelector<HTMLElement>('[role="group"] button:nth-child(3)')!;
-  onClick(like, `like:${post.id}`, async () => {
-    const { liked } = await api("like", { id: post.id });
+  wireLike(node.querySelector<HTMLElement>('[role="group"] button:nth-child(3)')!, post.id);
+  const quotedLike = node.querySelector<HTMLElement>('[data-testid="quoteTweet"] button');
+  if (quotedLike) wireLike(quotedLike, post.quoted.id);
+  onClick(node.querySelector<HTMLElement>('[role="group"] button:nth-child(1)')!, `reply:${post.id}`, () =>
+    openReplyOverlay(post),
+  );
+  return node;
+}
+
+function wireLike(like: HTMLElement, id: string): void {
+  onClick(like, `like:${id}`, async () => {
+    const { liked } = await api("like", { id });
     // The site may take a like and show it late, or never.
     if (!session.likes_never_show) like.dataset.testid = toggleId(liked ? "unlike" : "like");
   });
-  return node;
+}
+
+/** A post quoted inside another, with a like control of its own and no action bar. */
+function quotedPost(quoted: Data): string {
+  const author = account(quoted.author);
+  return `
+    <div data-testid="quoteTweet" role="link" class="quote">
+      <div><span>${escaped(author.name)}</span> <span>@${quoted.author}</span></div>
+      <div data-testid="${tid("tweetText")}">${escaped(quoted.text)}</div>
+      <button data-testid="${toggleId(quoted.liked ? "unlike" : "like")}" aria-label="Like">${quoted.likes}</button>
+    </div>`;
 }
 
 /** The address changes at once; the post paints a moment later, as it does on X. */

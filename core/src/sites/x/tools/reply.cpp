@@ -1,5 +1,5 @@
-// A reply under a post, typed into the editor on the post's own page. One reply has one receipt, found by account,
-// post and text, so a repeated call never submits it again.
+// A reply under a post, typed into the editor on the post's own page, or with `inline` from the timeline's reply
+// overlay. One reply has one receipt, found by account, post and text, so a repeated call never submits it again.
 #include "async/sleep.h"
 #include "sites/common/actions/guarded_write.h"
 #include "sites/common/arguments.h"
@@ -9,6 +9,7 @@
 #include "sites/common/typed_text.h"
 #include "sites/x/addresses.h"
 #include "sites/x/tools/inputs.h"
+#include "sites/x/tools/timeline_reply.h"
 #include "sites/x/tools/tools.h"
 #include "sites/x/writes/draft.h"
 #include "util/error.h"
@@ -171,6 +172,7 @@ class PermalinkReply {
 Json reply_tool(const SharedPage& shared, const Json& input, const ToolContext&) {
   ReplyRequest request{.post = required_string(input, "post"),
                        .text = typed_text_argument(input, "reply text", MAX_CHARS)};
+  if (is_true_at(input, "inline")) return reply_from_timeline(*shared, request.post, request.text, input);
   request.wait_seconds = wait_seconds_of(input);
   request.url = x_post_url(request.post);
   const auto id = x_post_id(request.url);
