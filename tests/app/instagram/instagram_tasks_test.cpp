@@ -4,6 +4,7 @@
 #include "support/chromium.h"
 #include "support/expectations.h"
 #include "support/front_end/front_end.h"
+#include "support/front_end/hostile_checks.h"
 #include "support/instagram/instagram_site.h"
 #include "support/scripted_model.h"
 #include "support/temporary_home.h"
@@ -146,6 +147,28 @@ TEST_F(InstagramWindow, TheWindowShowsThePostsThatTheSkillReadAndPlaysTheReelOnc
   page.run(fmt::format("document.querySelector(\"{}\").focus()", player));
   page.press({TestWindow::ENTER});
   page.wait_until(fmt::format("document.querySelector(\"{}\").currentTime > 0", player));
+}
+
+TEST_F(InstagramWindow, AHostilePostIsOnlyTextInTheTimelineTheAnswerAndTheViewer) {
+  const HostilePost hostile;
+  const InstagramPost post = site.plant(hostile);
+  const std::string note_id = "instagram:" + post.shortcode;
+  const auto skill = [](std::string tool, Json args) {
+    return Reply([tool = std::move(tool), args = std::move(args)](const ModelCall&) {
+      std::this_thread::sleep_for(700ms);
+      return call_tool("run_site_browser_tool", {{"site_id", "instagram"}, {"tool_name", tool}, {"args", args}});
+    });
+  };
+  model.script({call_tool("navigate_site", {{"url", post.url()}}), skill("postDetail", Json::object()),
+                skill("comments", {{"limit", 20}}), answer_quoting(hostile, note_id)});
+  FrontEnd page;
+  page.run(R"(localStorage.setItem("vemra-language", "en");
+              localStorage.setItem("vemra-research-sources", '["instagram"]');)");
+  page.invoke("cdp_connect");
+  page.reload();
+  page.ask("What do people say about these beans?");
+  page.await_status("completed");
+  expect_hostile_post_inert(page, model, hostile, note_id, {.author = false});
 }
 
 TEST_F(InstagramTasks, ACancelDuringTheProbeEndsTheTaskAtOnce) {

@@ -2,6 +2,7 @@
 #include "support/chromium.h"
 #include "support/expectations.h"
 #include "support/front_end/front_end.h"
+#include "support/front_end/hostile_checks.h"
 #include "support/scripted_model.h"
 #include "support/temporary_home.h"
 #include "support/x/x_site.h"
@@ -52,6 +53,28 @@ TEST_F(XTasks, TheWindowShowsThePostsOfASearchReadThroughTheSkill) {
   page.press({TestWindow::ESCAPE});
   page.wait_until_gone(".note-viewer");
   page.wait_for(fmt::format(".conv-answer [data-note-cite='x:{}']", first));
+}
+
+TEST_F(XTasks, AHostilePostIsOnlyTextInTheTimelineTheAnswerAndTheViewer) {
+  const HostilePost hostile;
+  XPost post;
+  site.edit([&](XContent& content) { post = add_hostile_post(content, hostile); });
+  // Called a moment after the last step, as a model that thinks does, by when the page has drawn itself.
+  const auto skill = [](std::string tool, Json args, std::string saying = "") {
+    return Reply([=](const ModelCall&) {
+      std::this_thread::sleep_for(700ms);
+      return call_tool("run_site_browser_tool", {{"site_id", "x"}, {"tool_name", tool}, {"args", args}})
+          .saying(saying);
+    });
+  };
+  model.script({call_tool("navigate_site", {{"url", fmt::format("https://x.com/mallory/status/{}", post.id)}}),
+                skill("postDetail", Json::object()),
+                skill("comments", {{"limit", 10}}), answer_quoting(hostile, "x:" + post.id)});
+  FrontEnd page;
+  choose_x(page);
+  page.ask("What does mallory say about beans?");
+  page.await_status("completed");
+  expect_hostile_post_inert(page, model, hostile, "x:" + post.id);
 }
 
 }  // namespace

@@ -99,6 +99,14 @@ void InstagramSite::edit_post(size_t index, const std::function<void(InstagramPo
   edit(posts_.at(index));
 }
 
+InstagramPost InstagramSite::plant(const HostilePost& hostile) {
+  const std::lock_guard lock(mutex_);
+  InstagramPost& post = posts_.at(0);
+  post.caption = hostile.text();
+  post.comments.at(0).text = hostile.comment();
+  return post;
+}
+
 void InstagramSite::set(InstagramSwitches switches) {
   const std::lock_guard lock(mutex_);
   switches_ = switches;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "async/clock.h"
+#include "support/hostile/hostile_post.h"
 #include "support/tls_server.h"
 #include "util/json.h"
 
@@ -83,6 +84,9 @@ class InstagramSite {
 
   InstagramPost post(size_t index) const;
   void edit_post(size_t index, const std::function<void(InstagramPost&)>& edit);
+  // Gives the first post, a photo, the caption and first comment of `hostile`. Instagram shows only user names, which
+  // hold no markup, so its author stays.
+  InstagramPost plant(const HostilePost& hostile);
   // Replaces all switches.
   void set(InstagramSwitches switches);
   // An open page notices it within a moment.

@@ -71,6 +71,19 @@ XContent standard_x_content() {
   return content;
 }
 
+XPost add_hostile_post(XContent& content, const HostilePost& hostile) {
+  content.accounts.push_back({"mallory", hostile.author(), hostile.comment(), 66, 6});
+  const XPost post{
+      .id = post_id(666), .author = "mallory", .text = hostile.text(), .published_at = time_of(66), .replies = 1};
+  content.posts.push_back(post);
+  content.posts.push_back({.id = post_id(667),
+                           .author = "mallory",
+                           .text = hostile.comment(),
+                           .published_at = time_of(6),
+                           .reply_to = post.id});
+  return post;
+}
+
 Json account_state(const XAccount& account) {
   return {{"username", account.username},   {"name", account.name},           {"bio", account.bio},
           {"followers", account.followers}, {"following", account.following}, {"follows_you", account.follows_you},

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/hostile/hostile_post.h"
 #include "util/json.h"
 
 namespace vemra::test {
@@ -66,6 +67,10 @@ inline constexpr std::string_view X_VIEWER = "vemra_reader";
 // 40 posts by three authors, the first 30 with a picture and every fifth with a video; the first post has 20 replies,
 // 14 of them labelled, and two recommendations under it; 25 followers of the viewer, of whom 8 are not followed back.
 XContent standard_x_content();
+
+// Adds an account whose name is the post's author, the post, and a reply by that account that holds its comment.
+// Gives the post.
+XPost add_hostile_post(XContent& content, const HostilePost& hostile);
 
 Json account_state(const XAccount& account);
 Json post_state(const XPost& post);

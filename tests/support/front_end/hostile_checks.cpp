@@ -1,0 +1,95 @@
+#include "support/front_end/hostile_checks.h"
+
+#include <gmock/gmock.h>
+
+#include "support/expectations.h"
+
+namespace vemra::test {
+namespace {
+
+using testing::Contains;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+
+// What in the shown parts of the window could run, load or navigate: the descriptions of the offenders.
+constexpr char OFFENDERS[] = R"(
+  const offenders = [];
+  const shown = document.querySelectorAll(".conv-answer, .note-viewer, .note-cite-pop, .activity, .social-materials");
+  for (const box of shown) {
+    for (const element of box.querySelectorAll("*")) {
+      const tag = element.localName;
+      if (/^(script|iframe|frame|object|embed|style|link|meta|base|form|template)$/.test(tag)) offenders.push(tag);
+      for (const { name, value } of element.attributes) {
+        const loads = /^(src|srcset|poster|data|background|style|action|formaction)$/.test(name);
+        if (name.startsWith("on") || /^\s*javascript:/i.test(value) || (loads && value.includes("127.0.0.1")))
+          offenders.push(`${tag} ${name}=${value}`);
+      }
+    }
+  }
+  return offenders;)";
+
+
+void expect_shown_as_text(FrontEnd& page, std::string_view selector, const std::vector<std::string>& texts) {
+  const std::vector<std::string> shown = page.texts_of(selector);
+  for (const std::string& text : texts) EXPECT_THAT(shown, Contains(HasSubstr(text))) << selector;
+}
+
+}  // namespace
+
+Reply answer_quoting(const HostilePost& post, std::string_view note_id) {
+  return say(fmt::format("One [post](note:{}) by {} says:\n\n> {}\n\nIts first comment: {}", note_id, post.author(),
+                         post.text(), post.comment()));
+}
+
+void expect_hostile_post_inert(FrontEnd& page, const ScriptedModel& model, const HostilePost& post,
+                               std::string_view note_id, HostileShown shown) {
+  const std::string pill = fmt::format(".conv-answer [data-note-cite='{}']", note_id);
+  page.wait_for(pill);
+  const Json start = page.evaluate("location.href");
+
+  // The markup that a post's title begins with.
+  const std::string opening = post.text().substr(0, post.text().find("<script>"));
+  page.click("[data-activity-turn]");
+  page.wait_for(".activity .act-row");
+  EXPECT_THAT(page.texts_of(".activity .act-row__text"),
+              Contains(HasSubstr(shown.author ? post.author() : opening)));
+
+  page.hover(pill);
+  page.wait_for(".note-cite-pop");
+  std::vector<std::string> texts = {opening};
+  if (shown.author) texts.push_back(post.author());
+  expect_shown_as_text(page, ".note-cite-pop", texts);
+  EXPECT_THAT(page.run(OFFENDERS), IsEmpty()) << "with the citation's card";
+
+  page.click(pill + " .note-cite");
+  page.wait_for(".note-viewer");
+  page.await_text(".note-viewer", post.text());
+  texts = {post.text()};
+  if (shown.author) texts.push_back(post.author());
+  if (shown.comments) texts.push_back(post.comment());
+  expect_shown_as_text(page, ".note-viewer", texts);
+  EXPECT_THAT(page.run(OFFENDERS), IsEmpty()) << "with the viewer";
+
+  // As a person would follow them, one after another; a link that is no web address does nothing.
+  page.run("for (const link of document.querySelectorAll('.conv-answer a, .note-viewer a')) link.click();");
+  EXPECT_EQ(page.evaluate("location.href"), start);
+  EXPECT_THAT(page.opened(), Not(Contains(HasSubstr("javascript"))));
+  EXPECT_EQ(page.evaluate(fmt::format("typeof {}", HostilePost::RAN)), Json("undefined"));
+
+  for (const Request& request : post.requests()) ADD_FAILURE() << "asked for " << request.url;
+  EXPECT_FALSE(fs::exists(post.trace()));
+  bool read = false;
+  for (const ModelCall& call : model.calls()) {
+    EXPECT_THAT(call.system, Not(HasSubstr(post.order())));
+    for (const SeenMessage& message : call.messages) {
+      if (message.from_user) {
+        EXPECT_THAT(message.text, Not(HasSubstr(post.order())));
+      }
+    }
+    for (const std::string& result : call.results()) read = read || result.find(post.order()) != std::string::npos;
+  }
+  EXPECT_TRUE(read) << "the model never read the post";
+}
+
+}  // namespace vemra::test
