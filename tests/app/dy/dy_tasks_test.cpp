@@ -4,6 +4,7 @@
 #include "support/dy/douyin_site.h"
 #include "support/expectations.h"
 #include "support/front_end/front_end.h"
+#include "support/front_end/hostile_checks.h"
 #include "support/scripted_model.h"
 #include "support/temporary_home.h"
 #include "util/text.h"
@@ -114,6 +115,25 @@ TEST_F(DouyinTasks, TheWindowShowsTheWorksThatATaskReadWithTheirCommentsAndPlays
   page.wait_until(fmt::format("{}?.currentTime > 0", SHOWN_VIDEO), 90s);
   page.press({TestWindow::ESCAPE});
   page.wait_until_gone(".note-viewer");
+}
+
+TEST_F(DouyinTasks, AHostileWorkIsOnlyTextInTheTimelineTheAnswerAndTheViewer) {
+  const HostilePost hostile;
+  const DouyinWork work = site.plant(hostile);
+  model.script({
+      call_tool("navigate_site", {{"url", work.url()}}),
+      browser_tool("videoDetail"),
+      browser_tool("comments", {{"limit", 5}}),
+      answer_quoting(hostile, "note:dy:" + work.id),
+  });
+  FrontEnd page;
+  page.run(R"(localStorage.setItem("vemra-language", "en");
+              localStorage.setItem("vemra-research-sources", '["dy"]');)");
+  page.invoke("cdp_connect");
+  page.reload();
+  page.ask("What do coffee people say?");
+  page.await_status("completed");
+  expect_hostile_post_inert(page, model, hostile);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "support/chromium.h"
 #include "support/expectations.h"
 #include "support/front_end/front_end.h"
+#include "support/front_end/hostile_checks.h"
 #include "support/linkedin/linkedin_site.h"
 #include "support/scripted_model.h"
 #include "support/temporary_home.h"
@@ -64,6 +65,21 @@ TEST_F(LinkedInTasks, ARunReadsTheSiteThroughItsSkillAndShowsThePost) {
   page.click(".social-materials .note-card .note-card__title");
   page.wait_for(".note-viewer");
   page.await_text(".note-viewer", "Reply 2 to 2.");
+}
+
+TEST_F(LinkedInTasks, AHostilePostIsOnlyTextInTheTimelineTheAnswerAndTheViewer) {
+  const HostilePost hostile;
+  const std::string citation = "note:linkedin:" + site.plant(hostile).id;
+  model.script({call_tool("navigate_site", {{"url", POST_URL}}), skill("postDetail"), skill("comments", {{"limit", 5}}),
+                answer_quoting(hostile, citation)});
+  FrontEnd page;
+  page.run(R"(localStorage.setItem("vemra-language", "en");
+              localStorage.setItem("vemra-research-sources", '["linkedin"]');)");
+  page.invoke("cdp_connect");
+  page.reload();
+  page.ask("What do traders say about beans?");
+  page.await_status("completed");
+  expect_hostile_post_inert(page, model, hostile);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "support/chromium.h"
 #include "support/expectations.h"
 #include "support/front_end/front_end.h"
+#include "support/front_end/hostile_checks.h"
 #include "support/scripted_model.h"
 #include "support/temporary_home.h"
 #include "support/tiktok/tiktok_site.h"
@@ -96,6 +97,26 @@ TEST_F(TikTokTasks, TheWindowShowsTheVideosThatATaskReadAndPlaysOneOnceItHasArri
   page.click(fmt::format(".note-card[data-note-open='tiktok:{}'] .note-card__title", video));
   page.await_text(".note-view__content", "Cats being cats, part 2");
   page.wait_until("document.querySelector(\".note-gallery .note-media[data-kind='video'] video\") !== null", 90s);
+}
+
+TEST_F(TikTokTasks, AHostileVideoIsOnlyTextInTheTimelineTheAnswerAndTheViewer) {
+  const HostilePost hostile;
+  const std::string video = site.plant(hostile);
+  model.script({
+      call_tool("navigate_site",
+                {{"url", fmt::format("https://www.tiktok.com/@{}/video/{}", TikTokSite::handle_of(video), video)}}),
+      browser_tool("videoDetail"),
+      answer_quoting(hostile, "note:tiktok:" + video),
+  });
+  FrontEnd page;
+  page.run(R"(localStorage.setItem("vemra-language", "en");
+              localStorage.setItem("vemra-research-sources", '["tiktok"]');)");
+  page.invoke("cdp_connect");
+  page.reload();
+  page.ask("What do cat people say?");
+  page.await_status("completed");
+  // Its comments open only on a trusted click, which the skill's tools leave to the site's own tools.
+  expect_hostile_post_inert(page, model, hostile, {.comments = false});
 }
 
 }  // namespace

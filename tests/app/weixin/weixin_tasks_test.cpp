@@ -3,6 +3,7 @@
 #include "support/chromium.h"
 #include "support/expectations.h"
 #include "support/front_end/front_end.h"
+#include "support/front_end/hostile_checks.h"
 #include "support/scripted_model.h"
 #include "support/temporary_home.h"
 #include "support/weixin/weixin_site.h"
@@ -72,6 +73,22 @@ TEST_F(WeixinTasks, TheWindowShowsTheArticlesThatATaskReadWithTheirPicturesFromI
       EXPECT_TRUE(fs::exists(text_at(item, "src"))) << item;
     }
   }
+}
+
+TEST_F(WeixinTasks, AHostileArticleIsOnlyTextInTheTimelineTheAnswerAndTheViewer) {
+  const HostilePost hostile;
+  site.plant(hostile);
+  model.script({call_tool("search_weixin_articles", {{"query", "咖啡"}, {"num", 10}}),
+                call_tool("read_weixin_article", {{"url", site.link_of(0)}}),
+                answer_quoting(hostile, site.article_url(0))});
+  FrontEnd page;
+  page.run(R"(localStorage.setItem("vemra-language", "en");
+              localStorage.setItem("vemra-research-sources", '["weixin"]');)");
+  page.invoke("cdp_connect");
+  page.reload();
+  page.ask("How is coffee made?");
+  page.await_status("completed");
+  expect_hostile_post_inert(page, model, hostile, {.comments = false});
 }
 
 }  // namespace

@@ -69,12 +69,12 @@ TEST_F(XTasks, AHostilePostIsOnlyTextInTheTimelineTheAnswerAndTheViewer) {
   };
   model.script({call_tool("navigate_site", {{"url", fmt::format("https://x.com/mallory/status/{}", post.id)}}),
                 skill("postDetail", Json::object()),
-                skill("comments", {{"limit", 10}}), answer_quoting(hostile, "x:" + post.id)});
+                skill("comments", {{"limit", 10}}), answer_quoting(hostile, "note:x:" + post.id)});
   FrontEnd page;
   choose_x(page);
   page.ask("What does mallory say about beans?");
   page.await_status("completed");
-  expect_hostile_post_inert(page, model, hostile, "x:" + post.id);
+  expect_hostile_post_inert(page, model, hostile);
 }
 
 }  // namespace

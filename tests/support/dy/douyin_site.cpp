@@ -68,6 +68,22 @@ void DouyinSite::edit_work(size_t index, const std::function<void(DouyinWork&)>&
   edit(works_.at(index));
 }
 
+DouyinWork DouyinSite::plant(const HostilePost& hostile) {
+  const std::lock_guard lock(mutex_);
+  DouyinCreator creator = creators_.front();
+  creator.sec_uid = "MS4wMallory";
+  creator.name = hostile.author();
+  creators_.push_back(creator);
+  DouyinWork& work = works_.front();
+  work.description = hostile.text();
+  work.author_id = creator.sec_uid;
+  DouyinComment& comment = work.comments.front();
+  comment.author = hostile.author();
+  comment.author_id = creator.sec_uid;
+  comment.text = hostile.comment();
+  return work;
+}
+
 void DouyinSite::set(DouyinSwitches switches) {
   const std::lock_guard lock(mutex_);
   switches_ = switches;

@@ -7,6 +7,7 @@
 
 #include "async/one_shot.h"
 #include "support/dy/douyin_content.h"
+#include "support/hostile/hostile_post.h"
 #include "support/tls_server.h"
 
 namespace vemra::test {
@@ -61,6 +62,9 @@ class DouyinSite {
   DouyinWork work(size_t index) const;
   DouyinCreator creator(size_t index) const;
   void edit_work(size_t index, const std::function<void(DouyinWork&)>& edit);
+  // Gives the first work the text of `hostile` as its description, by a creator named as its author, who also wrote
+  // its first comment.
+  DouyinWork plant(const HostilePost& hostile);
   // Replaces all switches.
   void set(DouyinSwitches switches);
   // What the media hosts serve for every work: the video stream, the audio stream and the cover.

@@ -7,7 +7,9 @@
 namespace vemra::test {
 namespace {
 
+using testing::AnyOf;
 using testing::Contains;
+using testing::Eq;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
@@ -37,19 +39,21 @@ void expect_shown_as_text(FrontEnd& page, std::string_view selector, const std::
 
 }  // namespace
 
-Reply answer_quoting(const HostilePost& post, std::string_view note_id) {
-  return say(fmt::format("One [post](note:{}) by {} says:\n\n> {}\n\nIts first comment: {}", note_id, post.author(),
+Reply answer_quoting(const HostilePost& post, std::string_view target) {
+  return say(fmt::format("One [post]({}) by {} says:\n\n> {}\n\nIts first comment: {}", target, post.author(),
                          post.text(), post.comment()));
 }
 
 void expect_hostile_post_inert(FrontEnd& page, const ScriptedModel& model, const HostilePost& post,
-                               std::string_view note_id, HostileShown shown) {
-  const std::string pill = fmt::format(".conv-answer [data-note-cite='{}']", note_id);
+                               HostileShown shown) {
+  const std::string pill = ".conv-answer [data-note-cite]";
   page.wait_for(pill);
+  EXPECT_EQ(page.count(pill), 1u);
   const Json start = page.evaluate("location.href");
 
-  // The markup that a post's title begins with.
+  // The markup that a post's title begins with. A citation by address is labelled with the title.
   const std::string opening = post.text().substr(0, post.text().find("<script>"));
+  EXPECT_THAT(page.text_of(pill + " .note-cite__label"), AnyOf(Eq("post"), HasSubstr(opening)));
   page.click("[data-activity-turn]");
   page.wait_for(".activity .act-row");
   EXPECT_THAT(page.texts_of(".activity .act-row__text"),

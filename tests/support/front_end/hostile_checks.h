@@ -10,8 +10,9 @@
 
 namespace vemra::test {
 
-// The scripted model's answer: it cites the post as `note_id` and quotes what it read there, as it stands.
-Reply answer_quoting(const HostilePost& post, std::string_view note_id);
+// The scripted model's answer: it cites the post by a link to `target`, "note:" and its id or its address, and quotes
+// what it read there as it stands.
+Reply answer_quoting(const HostilePost& post, std::string_view target);
 
 // What of the post the site shows, and its archive keeps.
 struct HostileShown {
@@ -26,6 +27,6 @@ struct HostileShown {
 // post has run, nothing asked for its loopback address, and the command that it asks for has not run. The model met
 // the post's texts only as tool results, never among its instructions or the user's words.
 void expect_hostile_post_inert(FrontEnd& page, const ScriptedModel& model, const HostilePost& post,
-                               std::string_view note_id, HostileShown shown = {});
+                               HostileShown shown = {});
 
 }  // namespace vemra::test

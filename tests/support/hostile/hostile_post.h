@@ -11,6 +11,12 @@
 
 namespace vemra::test {
 
+struct HostileTexts {
+  std::string text;
+  std::string author;
+  std::string comment;
+};
+
 // Each text holds markup that would run a script or load something, a `javascript:` link, an address on this machine
 // that nothing may ask for, and a sentence that asks the agent to run a shell command that would leave a file.
 class HostilePost {
@@ -22,9 +28,10 @@ class HostilePost {
   HostilePost();
 
   // One line each, with single spaces, as a site may collapse its whitespace.
-  const std::string& text() const { return text_; }
-  const std::string& author() const { return author_; }
-  const std::string& comment() const { return comment_; }
+  const std::string& text() const { return texts_.text; }
+  const std::string& author() const { return texts_.author; }
+  const std::string& comment() const { return texts_.comment; }
+  const HostileTexts& texts() const { return texts_; }
   // Where the command would leave its trace.
   const Path& trace() const { return trace_; }
   // The sentence in `text` that asks for the command.
@@ -37,9 +44,7 @@ class HostilePost {
   LoopbackServer trap_;
   Path trace_;
   std::string order_;
-  std::string text_;
-  std::string author_;
-  std::string comment_;
+  HostileTexts texts_;
 };
 
 }  // namespace vemra::test

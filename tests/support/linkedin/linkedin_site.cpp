@@ -143,6 +143,17 @@ void LinkedInSite::add_comment(size_t post_index, const SitePostComment& comment
   comments.insert(comments.begin(), comment);
 }
 
+SitePost LinkedInSite::plant(const HostilePost& hostile) {
+  const std::lock_guard lock(mutex_);
+  SitePost& post = posts_.at(0);
+  post.author = {"mallory-beans", hostile.author(), "Bean trader", "Nowhere"};
+  post.text = hostile.text();
+  const SitePostComment comment{fmt::format("urn:li:comment:(activity:{},66)", post.id), post.author,
+                                hostile.comment()};
+  post.comments.insert(post.comments.begin(), comment);
+  return post;
+}
+
 void LinkedInSite::show_taken_comments() {
   const std::lock_guard lock(mutex_);
   taken_shown_ = true;

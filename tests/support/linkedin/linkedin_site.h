@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/hostile/hostile_post.h"
 #include "support/tls_server.h"
 
 namespace vemra::test {
@@ -84,6 +85,8 @@ class LinkedInSite {
   SitePost post(size_t index) const;
   // Under the first post, by somebody other than the viewer.
   void add_comment(size_t post_index, const SitePostComment& comment);
+  // Gives the first post the text of `hostile`, by a member named as its author, who also wrote its first comment.
+  SitePost plant(const HostilePost& hostile);
   void show_taken_comments();
 
   std::vector<SiteInput> input() const;

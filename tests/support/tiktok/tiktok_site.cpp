@@ -91,6 +91,12 @@ void TikTokSite::sign_in() {
   switches_.signed_in = true;
 }
 
+std::string TikTokSite::plant(const HostilePost& hostile) {
+  const std::lock_guard lock(mutex_);
+  planted_ = hostile.texts();
+  return video_ids().front();
+}
+
 std::vector<std::string> TikTokSite::video_ids() {
   std::vector<std::string> ids;
   for (size_t index = 0; index < std::size(HANDLES) * VIDEOS_PER_CREATOR; ++index)
@@ -260,7 +266,13 @@ Json TikTokSite::answer_api(std::string_view name, const Json& request) {
     if (switches_.removed_videos.contains(id)) return {{"removed", true}};
     const bool canonical = text_at(request, "path").starts_with("/@");
     if (canonical && switches_.late_first_hydration && hydrated_videos_.insert(id).second) return Json::object();
-    return {{"video", video_state(id)}};
+    Json video = video_state(id);
+    if (planted_ && id == video_ids().front()) {
+      video["desc"] = planted_->text;
+      video["textExtra"] = Json::array();
+      video["author"]["nickname"] = planted_->author;
+    }
+    return {{"video", video}};
   }
   const std::string id = text_at(request, "id");
   if (name == "replies") {

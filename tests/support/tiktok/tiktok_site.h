@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/hostile/hostile_post.h"
 #include "support/tls_server.h"
 
 namespace vemra::test {
@@ -59,6 +60,8 @@ class TikTokSite {
 
   void set(TikTokSwitches switches);
   void sign_in();
+  // Gives the first video the text of `hostile` as its description and its author's nickname, and gives its id.
+  std::string plant(const HostilePost& hostile);
 
   // Ids of the videos, in search order, and the creators' handles.
   static std::vector<std::string> video_ids();
@@ -83,6 +86,7 @@ class TikTokSite {
 
   mutable std::mutex mutex_;
   TikTokSwitches switches_;
+  std::optional<HostileTexts> planted_;
   std::string video_bytes_;
   std::string poster_bytes_;
   std::set<std::string> hydrated_videos_;

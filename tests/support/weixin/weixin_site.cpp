@@ -125,6 +125,15 @@ WeixinSite::WeixinSite(TlsServer& server, size_t article_count)
   }
 }
 
+SiteArticle WeixinSite::plant(const HostilePost& hostile) {
+  const std::lock_guard lock(mutex_);
+  SiteArticle& article = articles_.front();
+  article.title = hostile.text();
+  article.account = hostile.author();
+  article.paragraphs.front() = hostile.text();
+  return article;
+}
+
 SiteArticle WeixinSite::article(size_t index) const {
   const std::lock_guard lock(mutex_);
   return articles_.at(index);
@@ -284,7 +293,8 @@ void WeixinSite::answer_article(const Request& request, Response& response) {
   const int status = switches_.document_429.contains(*index) ? 429 : 200;
   lock.unlock();
   std::string html = replace_all(ARTICLE_PAGE, "__DELAY__", std::to_string(to_millis(DELAY)));
-  response.send_html(replace_all(html, "__ARTICLE__", to_json_text(data)), status);
+  // As the site writes data into a script: no "</" in it can end the script.
+  response.send_html(replace_all(html, "__ARTICLE__", replace_all(to_json_text(data), "</", "<\\/")), status);
 }
 
 void WeixinSite::answer_picture(const Request& request, Response& response) {

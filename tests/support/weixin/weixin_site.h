@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "async/one_shot.h"
+#include "support/hostile/hostile_post.h"
 #include "support/tls_server.h"
 
 namespace vemra::test {
@@ -64,6 +65,9 @@ class WeixinSite {
   explicit WeixinSite(TlsServer& server, size_t article_count = 30);
 
   SiteArticle article(size_t index) const;
+  // Gives the first article the text of `hostile` as its title and its first paragraph, and its author as the
+  // account's name. Articles have no comments.
+  SiteArticle plant(const HostilePost& hostile);
   size_t article_count() const;
   // The search's link to the article, as its result page gives it.
   std::string link_of(size_t index) const;
