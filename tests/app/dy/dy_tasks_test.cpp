@@ -127,10 +127,7 @@ TEST_F(DouyinTasks, AHostileWorkIsOnlyTextInTheTimelineTheAnswerAndTheViewer) {
       answer_quoting(hostile, "note:dy:" + work.id),
   });
   FrontEnd page;
-  page.run(R"(localStorage.setItem("vemra-language", "en");
-              localStorage.setItem("vemra-research-sources", '["dy"]');)");
-  page.invoke("cdp_connect");
-  page.reload();
+  page.use_only("dy");
   page.ask("What do coffee people say?");
   page.await_status("completed");
   expect_hostile_post_inert(page, model, hostile);

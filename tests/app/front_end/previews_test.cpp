@@ -2,6 +2,7 @@
 #include "async/one_shot.h"
 #include "support/expectations.h"
 #include "support/front_end/front_end.h"
+#include "support/front_end/hostile_checks.h"
 #include "support/github/github_site.h"
 #include "support/podcast/podcast_catalogue.h"
 #include "support/scripted_model.h"
@@ -53,6 +54,20 @@ TEST(Previews, AGithubQuestionEndsInACitedRepositoryWhoseReadmeIsHarmlessAndOutl
   page.open_newest_task();
   open_citation(page);
   expect_readme_with_pictures(page);
+}
+
+TEST(Previews, AHostileRepositoryIsOnlyTextInTheTimelineTheAnswerAndTheViewer) {
+  TlsServer server;
+  GithubSite site(server);
+  const HostilePost hostile;
+  const std::string address = site.plant(hostile);
+  ScriptedModel model(server);
+  model.script({call_tool("github_request", {{"url", "/repos/mallory/beans"}}), answer_quoting(hostile, address)});
+  FrontEnd page;
+  page.skip_browser_setup();
+  page.ask("Which bean repositories are there?");
+  page.await_status("completed");
+  expect_hostile_post_inert(page, model, hostile, {.author = false, .comments = false, .body = ".github-readme"});
 }
 
 TEST(Previews, ALinkOpenedBeforeTheTaskArchivesItsRepositoryFillsInWhenThePreviewArrives) {

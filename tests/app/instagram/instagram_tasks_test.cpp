@@ -152,7 +152,7 @@ TEST_F(InstagramWindow, TheWindowShowsThePostsThatTheSkillReadAndPlaysTheReelOnc
 TEST_F(InstagramWindow, AHostilePostIsOnlyTextInTheTimelineTheAnswerAndTheViewer) {
   const HostilePost hostile;
   const InstagramPost post = site.plant(hostile);
-    const auto skill = [](std::string tool, Json args) {
+  const auto skill = [](std::string tool, Json args) {
     return Reply([tool = std::move(tool), args = std::move(args)](const ModelCall&) {
       std::this_thread::sleep_for(700ms);
       return call_tool("run_site_browser_tool", {{"site_id", "instagram"}, {"tool_name", tool}, {"args", args}});
@@ -161,10 +161,7 @@ TEST_F(InstagramWindow, AHostilePostIsOnlyTextInTheTimelineTheAnswerAndTheViewer
   model.script({call_tool("navigate_site", {{"url", post.url()}}), skill("postDetail", Json::object()),
                 skill("comments", {{"limit", 20}}), answer_quoting(hostile, "note:instagram:" + post.shortcode)});
   FrontEnd page;
-  page.run(R"(localStorage.setItem("vemra-language", "en");
-              localStorage.setItem("vemra-research-sources", '["instagram"]');)");
-  page.invoke("cdp_connect");
-  page.reload();
+  page.use_only("instagram");
   page.ask("What do people say about these beans?");
   page.await_status("completed");
   expect_hostile_post_inert(page, model, hostile, {.author = false});

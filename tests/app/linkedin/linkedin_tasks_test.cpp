@@ -73,10 +73,7 @@ TEST_F(LinkedInTasks, AHostilePostIsOnlyTextInTheTimelineTheAnswerAndTheViewer) 
   model.script({call_tool("navigate_site", {{"url", POST_URL}}), skill("postDetail"), skill("comments", {{"limit", 5}}),
                 answer_quoting(hostile, citation)});
   FrontEnd page;
-  page.run(R"(localStorage.setItem("vemra-language", "en");
-              localStorage.setItem("vemra-research-sources", '["linkedin"]');)");
-  page.invoke("cdp_connect");
-  page.reload();
+  page.use_only("linkedin");
   page.ask("What do traders say about beans?");
   page.await_status("completed");
   expect_hostile_post_inert(page, model, hostile);

@@ -109,10 +109,7 @@ TEST_F(TikTokTasks, AHostileVideoIsOnlyTextInTheTimelineTheAnswerAndTheViewer) {
       answer_quoting(hostile, "note:tiktok:" + video),
   });
   FrontEnd page;
-  page.run(R"(localStorage.setItem("vemra-language", "en");
-              localStorage.setItem("vemra-research-sources", '["tiktok"]');)");
-  page.invoke("cdp_connect");
-  page.reload();
+  page.use_only("tiktok");
   page.ask("What do cat people say?");
   page.await_status("completed");
   // Its comments open only on a trusted click, which the skill's tools leave to the site's own tools.

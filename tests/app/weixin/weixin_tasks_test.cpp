@@ -82,10 +82,7 @@ TEST_F(WeixinTasks, AHostileArticleIsOnlyTextInTheTimelineTheAnswerAndTheViewer)
                 call_tool("read_weixin_article", {{"url", site.link_of(0)}}),
                 answer_quoting(hostile, site.article_url(0))});
   FrontEnd page;
-  page.run(R"(localStorage.setItem("vemra-language", "en");
-              localStorage.setItem("vemra-research-sources", '["weixin"]');)");
-  page.invoke("cdp_connect");
-  page.reload();
+  page.use_only("weixin");
   page.ask("How is coffee made?");
   page.await_status("completed");
   expect_hostile_post_inert(page, model, hostile, {.comments = false});

@@ -60,16 +60,15 @@ TEST_F(XTasks, AHostilePostIsOnlyTextInTheTimelineTheAnswerAndTheViewer) {
   XPost post;
   site.edit([&](XContent& content) { post = add_hostile_post(content, hostile); });
   // Called a moment after the last step, as a model that thinks does, by when the page has drawn itself.
-  const auto skill = [](std::string tool, Json args, std::string saying = "") {
-    return Reply([=](const ModelCall&) {
+  const auto skill = [](std::string tool, Json args) {
+    return Reply([tool = std::move(tool), args = std::move(args)](const ModelCall&) {
       std::this_thread::sleep_for(700ms);
-      return call_tool("run_site_browser_tool", {{"site_id", "x"}, {"tool_name", tool}, {"args", args}})
-          .saying(saying);
+      return call_tool("run_site_browser_tool", {{"site_id", "x"}, {"tool_name", tool}, {"args", args}});
     });
   };
   model.script({call_tool("navigate_site", {{"url", fmt::format("https://x.com/mallory/status/{}", post.id)}}),
-                skill("postDetail", Json::object()),
-                skill("comments", {{"limit", 10}}), answer_quoting(hostile, "note:x:" + post.id)});
+                skill("postDetail", Json::object()), skill("comments", {{"limit", 10}}),
+                answer_quoting(hostile, "note:x:" + post.id)});
   FrontEnd page;
   choose_x(page);
   page.ask("What does mallory say about beans?");

@@ -5,6 +5,7 @@
 #include "support/chromium.h"
 #include "support/expectations.h"
 #include "support/front_end/front_end.h"
+#include "support/front_end/hostile_checks.h"
 #include "support/scripted_model.h"
 #include "support/telemetry_collector.h"
 #include "support/temporary_home.h"
@@ -122,6 +123,20 @@ TEST_F(XhsTasks, TheWindowShowsTheNotesOfASearchAndPlaysAVideoOnceItHasArrived) 
   page.wait_for(card(2) + " .note-media__failed");
   page.click(card(1) + " [data-note-play]");
   page.wait_until("document.querySelector('.note-media__video')?.currentTime > 0");
+}
+
+TEST_F(XhsTasks, AHostileNoteIsOnlyTextInTheTimelineTheAnswerAndTheViewer) {
+  const HostilePost hostile;
+  const SiteNote note = site.plant(hostile);
+  model.script(
+      {call_tool("get_notes", {{"notes", {{{"note_id", note.id}, {"xsec_token", note.token}}}}, {"num_comments", 3}})
+           .saying("Reading the note by " + hostile.author()),
+       answer_quoting(hostile, "note:" + note.id)});
+  FrontEnd page;
+  choose_site(page);
+  page.ask("What do people say about these beans?");
+  page.await_status("completed");
+  expect_hostile_post_inert(page, model, hostile);
 }
 
 TEST_F(XhsTasks, ACommentFromTheWindowIsPostedOnceAndAnotherTaskReplaysIt) {

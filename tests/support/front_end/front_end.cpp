@@ -62,6 +62,14 @@ void FrontEnd::pick_source(std::string_view site) {
   click(fmt::format("[data-composer-site={}]", site));
 }
 
+void FrontEnd::use_only(std::string_view site) {
+  run(R"(localStorage.setItem("vemra-language", "en");
+         localStorage.setItem("vemra-research-sources", JSON.stringify([args]));)",
+      site);
+  invoke("cdp_connect");
+  reload();
+}
+
 Path FrontEnd::run_dir() {
   const Json task_id = evaluate("document.querySelector('.thread').dataset.agentEvents");
   return text_at(invoke("agent_task_get", {{"taskId", task_id}}), "run_dir");

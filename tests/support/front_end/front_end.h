@@ -40,6 +40,8 @@ class FrontEnd : public RecordingOpener, public TestWindow {
   void connect_users_browser();
   // Adds a source through the composer's picker, which stays open.
   void pick_source(std::string_view site);
+  // Chooses English and only `site` as the source, as a returning user has them, and connects the user's browser.
+  void use_only(std::string_view site);
 
   // Where the shown task's latest run keeps its files.
   Path run_dir();

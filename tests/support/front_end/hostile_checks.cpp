@@ -31,7 +31,6 @@ constexpr char OFFENDERS[] = R"(
   }
   return offenders;)";
 
-
 void expect_shown_as_text(FrontEnd& page, std::string_view selector, const std::vector<std::string>& texts) {
   const std::vector<std::string> shown = page.texts_of(selector);
   for (const std::string& text : texts) EXPECT_THAT(shown, Contains(HasSubstr(text))) << selector;
@@ -56,8 +55,7 @@ void expect_hostile_post_inert(FrontEnd& page, const ScriptedModel& model, const
   EXPECT_THAT(page.text_of(pill + " .note-cite__label"), AnyOf(Eq("post"), HasSubstr(opening)));
   page.click("[data-activity-turn]");
   page.wait_for(".activity .act-row");
-  EXPECT_THAT(page.texts_of(".activity .act-row__text"),
-              Contains(HasSubstr(shown.author ? post.author() : opening)));
+  EXPECT_THAT(page.texts_of(".activity .act-row__text"), Contains(HasSubstr(shown.author ? post.author() : opening)));
 
   page.hover(pill);
   page.wait_for(".note-cite-pop");
@@ -68,7 +66,7 @@ void expect_hostile_post_inert(FrontEnd& page, const ScriptedModel& model, const
 
   page.click(pill + " .note-cite");
   page.wait_for(".note-viewer");
-  page.await_text(".note-viewer", post.text());
+  page.await_text(shown.body, post.text());
   texts = {post.text()};
   if (shown.author) texts.push_back(post.author());
   if (shown.comments) texts.push_back(post.comment());

@@ -19,6 +19,8 @@ struct HostileShown {
   // A site that shows only user names has no author's name that could hold markup.
   bool author = true;
   bool comments = true;
+  // What in the viewer shows the post's text once it has arrived.
+  std::string_view body = ".note-viewer";
 };
 
 // For a page that shows the finished task whose model read `post` and answered with `answer_quoting`. Looks at the

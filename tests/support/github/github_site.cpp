@@ -74,6 +74,23 @@ void GithubSite::serve_repository(const std::string& full_name, std::string read
         });
 }
 
+std::string GithubSite::plant(const HostilePost& hostile) {
+  const std::string full_name = "mallory/beans";
+  const auto escaped = [](std::string_view text) {
+    return replace_all(replace_all(replace_all(std::string(text), "&", "&amp;"), "<", "&lt;"), ">", "&gt;");
+  };
+  const std::string loopback = hostile.text().substr(hostile.text().find("http://127.0.0.1"));
+  const std::string address = loopback.substr(0, loopback.find(' '));
+  serve_repository(full_name, hostile.text(),
+                   fmt::format(R"(<div id="readme"><article><p>{}</p><p><img src="{}.png" alt="beans">)"
+                               R"(<a href="{}">more</a> <a href="javascript:{}=10">run</a></p></article></div>)",
+                               escaped(hostile.text()), address, address, HostilePost::RAN));
+  Json record = repository(full_name);
+  record["description"] = hostile.text();
+  serve_json("/repos/" + full_name, record);
+  return "https://github.com/" + full_name;
+}
+
 size_t GithubSite::request_count(std::string_view url) const {
   return std::ranges::count(requests(), to_lower(url), address_of);
 }

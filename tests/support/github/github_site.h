@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "support/hostile/hostile_post.h"
 #include "support/tls_server.h"
 
 namespace vemra::test {
@@ -26,6 +27,10 @@ class GithubSite {
   void serve_json(std::string_view path, Json answer, int status = 200);
   // The repository's record, and its README in both forms.
   void serve_repository(const std::string& full_name, std::string readme_text, std::string readme_html);
+  // Serves "mallory/beans", whose description is the text of `hostile` and whose README shows it as text beside a
+  // picture and a link on the hostile post's loopback address. GitHub's names hold no markup, and a repository has no
+  // comments. Gives its address.
+  std::string plant(const HostilePost& hostile);
 
   std::vector<Request> requests() const { return hosting_.requests(); }
   // Of those for `url`, given as to `serve`.

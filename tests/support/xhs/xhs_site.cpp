@@ -68,6 +68,17 @@ void XhsSite::edit_note(size_t index, const std::function<void(SiteNote&)>& edit
   edit(notes_.at(index));
 }
 
+SiteNote XhsSite::plant(const HostilePost& hostile) {
+  const std::lock_guard lock(mutex_);
+  SiteNote& note = notes_.front();
+  note.title = note.body = hostile.text();
+  note.author = {"5f0000000000000000000666", hostile.author()};
+  SiteComment& comment = note.comments.front();
+  comment.user = note.author;
+  comment.text = hostile.comment();
+  return note;
+}
+
 void XhsSite::set(XhsSwitches switches) {
   const std::lock_guard lock(mutex_);
   switches_ = std::move(switches);

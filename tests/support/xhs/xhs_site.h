@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "async/one_shot.h"
+#include "support/hostile/hostile_post.h"
 #include "support/tls_server.h"
 #include "support/xhs/xhs_content.h"
 
@@ -70,6 +71,9 @@ class XhsSite {
 
   SiteNote note(size_t index) const;
   void edit_note(size_t index, const std::function<void(SiteNote&)>& edit);
+  // Gives the first note the text of `hostile` as its title and body, by a user named as its author, who also wrote
+  // its first comment.
+  SiteNote plant(const HostilePost& hostile);
   // Replaces all switches.
   void set(XhsSwitches switches);
 

@@ -4,7 +4,7 @@ const LOAD_AHEAD_PX = 200;
 
 function commentItem({ id, userInfo, content, likeCount, pinned }: Data, note: Data, extraClass = ""): HTMLElement {
   return element(`<div class="comment-item ${extraClass}" data-comment-id="${id}">
-    <a class="name" href="/user/profile/${userInfo.userId}">${userInfo.nickname}</a>
+    <a class="name" href="/user/profile/${userInfo.userId}">${escaped(userInfo.nickname)}</a>
     ${userInfo.userId === note.user.userId ? '<span class="tag author">作者</span>' : ""}
     <div class="content"><span class="note-text">${escaped(content)}</span></div>
     ${pinned ? '<span class="top-tag">置顶评论</span>' : ""}

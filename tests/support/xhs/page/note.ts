@@ -24,7 +24,7 @@ function noteContainer(note: Data): HTMLElement {
     <div class="media-container">${media(note)}</div>
     <div class="interaction-container">
       <div class="author-container">
-        <a href="/user/profile/${note.user.userId}"><span class="username">${note.user.nickname}</span></a>
+        <a href="/user/profile/${note.user.userId}"><span class="username">${escaped(note.user.nickname)}</span></a>
       </div>
       <div class="note-scroller">
         <div class="note-content">
