@@ -1,9 +1,9 @@
 // Pictures every view and dialog of the real window, in both languages, from the fixture sites and the scripted model.
 // SCREENSHOTS_DIR names the folder that receives them, as LANGUAGE-VIEW.png.
 #include <atomic>
-#include <cstdlib>
 
 #include "async/sleep.h"
+#include "picture.h"
 #include "platform/run_process.h"
 #include "support/chromium.h"
 #include "support/cloud_service.h"
@@ -22,14 +22,6 @@
 
 namespace vemra::test {
 namespace {
-
-// Read before each test replaces the environment.
-const Path FOLDER = [] {
-  const char* folder = std::getenv("SCREENSHOTS_DIR");
-  return Path(folder ? folder : "screenshots");
-}();
-
-constexpr int WIDTH = 1180, HEIGHT = 820;
 
 struct Language {
   std::string_view code;
@@ -67,33 +59,15 @@ const Language LANGUAGES[] = {
      "Listen to [this episode]({url}/e/quick)."},
 };
 
-// Only the window, which stands at the top left of the display, with a dialog that lies over it.
-void grab(const FrontEnd& page, const Path& png) {
-  const Command grab{.program = "ffmpeg",
-                     .arguments = {"-loglevel", "error", "-y", "-f", "x11grab", "-draw_mouse", "0", "-video_size",
-                                   fmt::format("{}x{}", WIDTH, HEIGHT), "-i", page.display(), "-frames:v", "1", png}};
-  ASSERT_TRUE(run_process(grab).status.succeeded()) << png;
-}
-
-// Once what fades in has arrived, and without the focus ring of the control last used.
-void picture(FrontEnd& page, const Language& language, std::string_view view) {
-  page.run(R"(document.activeElement?.blur?.();
-              const ending = document.getAnimations().filter((animation) =>
-                  animation.effect?.getComputedTiming().endTime !== Infinity);
-              await Promise.all(ending.map((animation) => animation.finished.catch(() => {})));)");
-  grab(page, FOLDER / fmt::format("{}-{}.png", language.code, view));
-}
-
 // Every view of one language, in the order in which a new user meets them.
 struct Views : testing::TestWithParam<Language> {
   Views() {
-    fs::create_directories(FOLDER);
     page.resize(WIDTH, HEIGHT);
     // The second of the notes that the task reads.
     site.edit_note(1, [](SiteNote& note) { note.video = SiteVideo::Served; });
   }
 
-  void take(std::string_view view) { picture(page, GetParam(), view); }
+  void take(std::string_view view) { picture(page, GetParam().code, view); }
 
   void script_model() {
     const std::string answer = fmt::format(fmt::runtime(GetParam().answer), fmt::arg("note", site.note(0).id));
@@ -283,14 +257,13 @@ TEST_P(Views, OfOneLanguage) {
 // The account's views, which exist only where a cloud service is set.
 struct Account : testing::TestWithParam<Language> {
   Account() {
-    fs::create_directories(FOLDER);
     page.skip_browser_setup();
     page.resize(WIDTH, HEIGHT);
     if (GetParam().code == "zh") page.run(R"(localStorage.setItem("vemra-language", "zh"); location.reload();)");
     page.wait_for(".shell");
   }
 
-  void take(std::string_view view) { picture(page, GetParam(), view); }
+  void take(std::string_view view) { picture(page, GetParam().code, view); }
 
   // A recording, its upload, which waits, and the service's failure.
   void dictate() {
@@ -339,7 +312,6 @@ TEST_P(Account, OfOneLanguage) {
 // A cited episode of the podcast catalogue.
 struct Podcast : testing::TestWithParam<Language> {
   Podcast() {
-    fs::create_directories(FOLDER);
     page.skip_browser_setup();
     page.resize(WIDTH, HEIGHT);
     page.run(R"(localStorage.setItem("vemra-research-sources", '["podcast"]');
@@ -364,7 +336,7 @@ TEST_P(Podcast, OfOneLanguage) {
   page.wait_for("[data-podcast-section=tldr]");
   page.click("[data-podcast-section=transcript] summary");
   page.wait_for("[data-podcast-section=transcript] .podcast-section__body");
-  picture(page, GetParam(), "podcast");
+  picture(page, GetParam().code, "podcast");
 }
 
 // A copy of the program that trusts the key of these pictures, where an update may replace it. Once published, a newer
@@ -398,7 +370,6 @@ class NewerRelease {
 // The notice of a newer release while it downloads, once it is ready, and when a running task would be cut short.
 struct Update : testing::TestWithParam<Language> {
   Update() {
-    fs::create_directories(FOLDER);
     page.skip_browser_setup();
     page.resize(WIDTH, HEIGHT);
     page.run(R"(localStorage.setItem("vemra-language", args);)", GetParam().code);
@@ -413,7 +384,7 @@ struct Update : testing::TestWithParam<Language> {
     never.set();
   }
 
-  void take(std::string_view view) { picture(page, GetParam(), view); }
+  void take(std::string_view view) { picture(page, GetParam().code, view); }
 
   OneShot<> download;
   OneShot<> never;

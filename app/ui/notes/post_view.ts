@@ -1,7 +1,7 @@
 // The viewer's layout for a post that is looked at: its gallery beside its text and comments.
 import { classes, html, type Html, keptPart, NOTHING } from "../dom/html";
 import { icon } from "../dom/icons";
-import { formatPostDate } from "../text/dates";
+import { formatCommentTime, formatPostDate } from "../text/dates";
 import { formatCount, joinParts } from "../text/format";
 import { translate } from "../text/language";
 import { initialOf, renderAvatar, renderNoteMedia, renderStats, siteLabel } from "./media";
@@ -60,7 +60,7 @@ function renderComment({ author, text, time, likes, is_author, replies = [] }: C
     <div class="note-comment__body">
       <div class="note-comment__author">${author}${badge}</div>
       <p class="note-comment__text">${text}</p>
-      <div class="note-comment__meta">${joinParts([time, !!likes && `${formatCount(likes)} ♥`])}</div>
+      <div class="note-comment__meta">${joinParts([formatCommentTime(time), !!likes && `${formatCount(likes)} ♥`])}</div>
       ${thread.length > 0 && html`<div class="note-comment__replies">${thread}</div>`}
     </div>
   </div>`;

@@ -66,6 +66,13 @@ export function formatPostDate(postedAt: number | string | undefined): string {
   return date ? formatDay(date) : "";
 }
 
+const INSTANT = /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}/;
+
+/** A timestamp is shown as a post's date is; a site's own words, such as "2w" or "1天前", stand as they are. */
+export function formatCommentTime(time: string | undefined): string {
+  return (time && INSTANT.test(time) && formatPostDate(time)) || (time ?? "");
+}
+
 export function formatFullDate(value: string | undefined): string {
   const date = validDate(value);
   return date ? format(date, "dayAndYear") : "";

@@ -1,6 +1,6 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { formatDateTime, formatPostDate, setTimezone } from "../../../app/ui/text/dates";
+import { formatCommentTime, formatDateTime, formatPostDate, setTimezone } from "../../../app/ui/text/dates";
 import { compactNumber, formatCount, formatDuration, usageText } from "../../../app/ui/text/format";
 import { setLanguage, translate } from "../../../app/ui/text/language";
 import { recordText } from "../../../app/ui/text/record_texts";
@@ -64,4 +64,16 @@ test("dates follow the display time zone, and an invalid one shows nothing", () 
   assert.match(formatDateTime(Date.UTC(2020, 2, 4, 17, 5)), /^Mar 5, 2020 01:05/);
   assert.equal(formatPostDate(Date.UTC(2020, 2, 4)), formatPostDate("2020-03-04T00:00:00Z"));
   for (const invalid of [undefined, 0, 1e99, "soon"]) assert.equal(formatPostDate(invalid), "");
+});
+
+test("a comment's timestamp reads as a date, and a site's own wording stands", () => {
+  setTimezone("Asia/Shanghai");
+  const cases: [string | undefined, string][] = [
+    ["2020-03-04T23:58:00.000Z", "Mar 5, 2020"],
+    ["2w", "2w"],
+    ["1天前·北京", "1天前·北京"],
+    ["2020-13-45T99:99", "2020-13-45T99:99"],
+    [undefined, ""],
+  ];
+  for (const [time, shown] of cases) assert.equal(formatCommentTime(time), shown, time);
 });
