@@ -92,12 +92,4 @@ std::string instagram_profile_url(std::string_view input) {
   return instagram_url(fmt::format("/{}/", lowered));
 }
 
-std::vector<std::string> value_string_array(const Json& value) {
-  std::vector<std::string> ids;
-  for (const Json& id : array_at(value, "ids")) {
-    if (id.is_string()) ids.push_back(id);
-  }
-  return ids;
-}
-
 }  // namespace vemra::instagram

@@ -27,7 +27,5 @@ std::string instagram_post_url(std::string_view input);
 bool valid_instagram_username(std::string_view name);
 // From an address of a profile or its Reels tab, or from a name with or without "@".
 std::string instagram_profile_url(std::string_view input);
-// The texts among the `ids` of a result.
-std::vector<std::string> value_string_array(const Json& value);
 
 }  // namespace vemra::instagram

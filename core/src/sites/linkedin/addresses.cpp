@@ -114,12 +114,4 @@ std::string linkedin_search_url(std::string_view type, std::string_view query) {
   return linkedin_url(fmt::format("/search/results/{}/?keywords={}", type, percent_encode(query)));
 }
 
-std::vector<std::string> value_string_array(const Json& value) {
-  std::vector<std::string> ids;
-  for (const Json& id : array_at(value, "ids")) {
-    if (id.is_string()) ids.push_back(id);
-  }
-  return ids;
-}
-
 }  // namespace vemra::linkedin

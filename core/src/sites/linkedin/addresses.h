@@ -37,7 +37,4 @@ std::string linkedin_activity_url(std::string_view activity_id);
 std::string linkedin_search_type(const Json& input);
 std::string linkedin_search_url(std::string_view type, std::string_view query);
 
-// The strings of a result's `ids`.
-std::vector<std::string> value_string_array(const Json& value);
-
 }  // namespace vemra::linkedin

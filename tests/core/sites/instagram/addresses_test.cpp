@@ -64,10 +64,5 @@ TEST(InstagramAddresses, MakeEveryFormOfAProfileOneCanonicalAddress) {
   for (const auto& [input, expected] : cases) EXPECT_EQ(profile_or_error(input), expected) << input;
 }
 
-TEST(InstagramAddresses, KeepOnlyTheTextIds) {
-  EXPECT_EQ(value_string_array(Json{{"ids", {"1", 2, "3"}}}), (std::vector<std::string>{"1", "3"}));
-  EXPECT_TRUE(value_string_array(Json{{"ids", "1"}}).empty());
-}
-
 }  // namespace
 }  // namespace vemra::test

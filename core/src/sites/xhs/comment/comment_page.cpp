@@ -6,6 +6,7 @@
 #include "sites/common/actions/guarded_write.h"
 #include "sites/common/page/site_page.h"
 #include "sites/common/results.h"
+#include "sites/xhs/entities/addresses.h"
 #include "util/text.h"
 
 namespace vemra::xhs {
@@ -24,38 +25,23 @@ std::optional<std::string_view> xhs_write_gate_reason(const Json& page_state) {
 
 }  // namespace
 
-ActionActor RenderedComments::actor() const {
-  const Json& actor = member(state, "actor");
-  return {text_at(actor, "id"), text_at(actor, "display_name")};
-}
-
-std::vector<std::string> RenderedComments::own_ids() const {
-  std::vector<std::string> ids;
-  for (const Json& id : array_at(state, "ids")) {
-    if (id.is_string()) ids.push_back(id);
-  }
-  return ids;
-}
-
-bool RenderedComments::any_by_anyone() const {
-  return integer_at(state, "total_exact_count") > 0;
-}
-
-RenderedComments CommentPage::open() const {
+RenderedComments NoteCommentPage::open() {
   runtime_.page().navigate(request_.url, LOAD_TIMEOUT);
   require_access();
   await_note();
   await_comments();
 
   const RenderedComments comments = read_comments();
-  const Json details = {{"reconcile", comments.state}};
-  if (!is_ok(comments.state)) refuse(string_at(comments.state, "status").value_or("comment_preflight_failed"), details);
-  const ActionActor actor = comments.actor();
-  if (actor.id.empty() || actor.display_name.empty()) refuse("current_user_unknown", details);
+  if (!is_ok(comments.state))
+    refuse(string_at(comments.state, "status").value_or("comment_preflight_failed"), {{"reconcile", comments.state}});
   return comments;
 }
 
-void CommentPage::type_comment() const {
+std::string NoteCommentPage::post_address() const {
+  return xhs_url("/explore/" + request_.note_id);
+}
+
+void NoteCommentPage::type_comment() const {
   focus_empty_editor();
   runtime_.page().type_chars(request_.text);
   Json draft;
@@ -66,7 +52,7 @@ void CommentPage::type_comment() const {
   if (!typed) refuse("comment_draft_mismatch", {{"draft", draft}});
 }
 
-Json CommentPage::verified_submit_point() const {
+Json NoteCommentPage::verified_submit_point() const {
   const Json page_state = runtime_.run_script("pageState");
   const Json login = runtime_.run_script("loginState");
   const Json note = runtime_.run_script("note");
@@ -83,16 +69,16 @@ Json CommentPage::verified_submit_point() const {
   return submit;
 }
 
-RenderedComments CommentPage::read_comments() const {
+RenderedComments NoteCommentPage::read_comments() const {
   return {runtime_.run_script("renderedCommentState", {{"note_id", request_.note_id}, {"text", request_.text}})};
 }
 
-void CommentPage::refuse(std::string_view reason, Json details) const {
+void NoteCommentPage::refuse(std::string_view reason, Json details) const {
   details.update({{"note_id", request_.note_id}, {"url", request_.url}});
   refuse_write(reason, std::move(details));
 }
 
-void CommentPage::require_access() const {
+void NoteCommentPage::require_access() const {
   const Json page_state = runtime_.run_script("pageState");
   if (const auto gate = xhs_write_gate_reason(page_state)) refuse_unopened(*gate, {{"page_state", page_state}});
 
@@ -104,7 +90,7 @@ void CommentPage::require_access() const {
   refuse_unopened(login == "out" ? "login_required" : "login_state_unknown", {{"login_state", state}});
 }
 
-void CommentPage::await_note() const {
+void NoteCommentPage::await_note() const {
   const Json hydration =
       runtime_.run_script("noteWithWait", {{"timeout_ms", to_millis(request_.wait)}, {"settle_ms", 500}});
   const Json& note = hydration.contains("note") ? hydration["note"] : hydration;
@@ -114,7 +100,7 @@ void CommentPage::await_note() const {
                   {{"expected_note_id", request_.note_id}, {"detail", note}, {"hydration", hydration}});
 }
 
-void CommentPage::await_comments() const {
+void NoteCommentPage::await_comments() const {
   const Json options = {{"timeout_ms", to_millis(std::min(request_.wait, LONGEST_COMMENTS_WAIT))},
                         {"settle_ms", 1200},
                         {"empty_settle_ms", 2200},
@@ -124,7 +110,7 @@ void CommentPage::await_comments() const {
   if (!is_true_at(hydration, "ready")) refuse("comments_not_stably_hydrated", {{"comment_hydration", hydration}});
 }
 
-void CommentPage::focus_empty_editor() const {
+void NoteCommentPage::focus_empty_editor() const {
   const Json editor = ask_about_note("commentEditorTarget");
   require_hit(editor, "editor");
   click(editor);
@@ -136,16 +122,16 @@ void CommentPage::focus_empty_editor() const {
 }
 
 // A point is taken only when a hit test has shown that it lands on the control, and on this note's.
-void CommentPage::require_hit(const Json& target, std::string_view name) const {
+void NoteCommentPage::require_hit(const Json& target, std::string_view name) const {
   if (verified_write_target(target, "note_id", request_.note_id)) return;
   refuse(string_at(target, "status").value_or(fmt::format("comment_{}_unavailable", name)), {{name, target}});
 }
 
-Json CommentPage::ask_about_note(std::string_view callable) const {
+Json NoteCommentPage::ask_about_note(std::string_view callable) const {
   return runtime_.run_script(callable, {{"note_id", request_.note_id}});
 }
 
-void CommentPage::refuse_unopened(std::string_view reason, Json details) const {
+void NoteCommentPage::refuse_unopened(std::string_view reason, Json details) const {
   details.update({{"note", request_.note}, {"url", request_.url}});
   refuse_write(reason, std::move(details));
 }
