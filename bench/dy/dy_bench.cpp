@@ -24,10 +24,10 @@ Json run_command(const TestTab& tab, std::string_view name, const Json& argument
 // wait reads every 400 ms (its load wait reads the old document's state at once, and costs nothing); then each scroll
 // down pauses 1200 ms, and each small move up that follows a scroll that brought nothing 700 ms. How many of each it
 // takes is the feed's to decide, by when it loads more.
-double search_floor_millis(const std::vector<DouyinInput>& input) {
+double search_floor_millis(const std::vector<SiteInput>& input) {
   const Duration transition = polled(3 * DouyinSite::DELAY, 400ms);
   Duration scrolling{};
-  for (const DouyinInput& event : input) {
+  for (const SiteInput& event : input) {
     if (event.type == "scroll") scrolling += event.target == "down" ? 1200ms : 700ms;
   }
   return double(to_millis(transition + scrolling));
@@ -49,7 +49,7 @@ TEST(DouyinBench, SearchOfThirtyCards) {
   EXPECT_EQ(reply["data"]["count"], CARDS);
   // The page reports its scrolls a moment after the fact.
   std::this_thread::sleep_for(500ms);
-  const std::vector<DouyinInput> input = site.input();
+  const std::vector<SiteInput> input = site.input();
   bench::report_ratio({.name = "search of 30 cards, against its pauses", .at_most = 1.15}, millis,
                       search_floor_millis({input.begin() + earlier, input.end()}));
 }
@@ -57,9 +57,9 @@ TEST(DouyinBench, SearchOfThirtyCards) {
 // Each work's page names its work after the page's own pause, two answers of its server and another pause, which the
 // named wait reads every 400 ms; each pass over the comments that did not yet hold enough asks the panel for a step,
 // which waits 500 ms, and pauses 650 ms. Then the media: the time that the HTTP client alone takes for the same files.
-double get_videos_floor_millis(const std::vector<DouyinInput>& input, size_t works, double transfers_millis) {
+double get_videos_floor_millis(const std::vector<SiteInput>& input, size_t works, double transfers_millis) {
   Duration waits = int(works) * polled(4 * DouyinSite::DELAY, 400ms);
-  for (const DouyinInput& event : input) {
+  for (const SiteInput& event : input) {
     if (event.type == "scroll" && event.target == "comments") waits += 500ms + 650ms;
   }
   return double(to_millis(waits)) + transfers_millis;
@@ -82,7 +82,7 @@ TEST(DouyinBench, GetVideosOfTenWorksWithMediaAndComments) {
   })();
   EXPECT_EQ(reply["data"]["failures"], 0) << reply["data"].dump().substr(0, 2000);
   std::this_thread::sleep_for(500ms);
-  const std::vector<DouyinInput> input = site.input();
+  const std::vector<SiteInput> input = site.input();
 
   const double transfers = bench::timed([&] {
     for (size_t index = 0; index < WORKS; ++index) {

@@ -37,7 +37,7 @@ double search_floor_millis(size_t grid_pages) {
 }
 
 size_t grid_pages_drawn(const InstagramSite& site) {
-  return std::ranges::count_if(site.input(), [](const InstagramInput& input) { return input.type == "grid"; });
+  return std::ranges::count_if(site.input(), [](const SiteInput& input) { return input.type == "grid"; });
 }
 
 // The post's page is read once it has mounted; the two baseline readings are half a second apart; the editor gets a

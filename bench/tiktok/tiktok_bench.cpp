@@ -33,7 +33,7 @@ double search_floor_millis(size_t scrolls) {
 }
 
 size_t scrolls_of(const TikTokSite& site) {
-  return size_t(std::ranges::count(site.input(), std::string("scroll"), &TikTokInput::type));
+  return size_t(std::ranges::count(site.input(), std::string("scroll"), &SiteInput::type));
 }
 
 TEST(TikTokBench, SearchOfThirtyCards) {

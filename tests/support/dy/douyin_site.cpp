@@ -116,11 +116,8 @@ void DouyinSite::release_media() {
   media_released_.set();
 }
 
-std::vector<DouyinInput> DouyinSite::input() const {
-  const std::lock_guard lock(mutex_);
-  std::vector<DouyinInput> input;
-  for (const auto& [time, event] : input_) input.push_back(event);
-  return input;
+std::vector<SiteInput> DouyinSite::input() const {
+  return input_.events();
 }
 
 std::vector<std::string> DouyinSite::loaded_pages() const {
@@ -219,7 +216,7 @@ void DouyinSite::send_download(const DouyinMedia media, const std::string& bytes
 
 Json DouyinSite::answer_api(std::string_view name, const Json& request) {
   if (name == "input") {
-    input_.emplace(request.at("at"), DouyinInput{request.at("type"), request.at("target"), request.at("trusted")});
+    input_.record(request);
     return Json::object();
   }
   if (name == "session") {

@@ -8,6 +8,7 @@
 #include "async/one_shot.h"
 #include "support/dy/douyin_content.h"
 #include "support/hostile/hostile_post.h"
+#include "support/site/input_log.h"
 #include "support/tls_server.h"
 
 namespace vemra::test {
@@ -31,16 +32,6 @@ struct DouyinSwitches {
   bool comments_never_load = false;
   // Cards have a markup that the page script does not know.
   bool changed_cards = false;
-};
-
-// A click or a key that reached the page.
-struct DouyinInput {
-  // "click", "key" or "scroll"
-  std::string type;
-  // For a key, its name. For a click, the control: "search-input", "search-submit", "expand-replies" or "". For a
-  // scroll of the window, "up" or "down", and a step asked of the comment panel, "comments".
-  std::string target;
-  bool trusted = false;
 };
 
 // Plays www.douyin.com with its short links (v.douyin.com), its sharing domain (iesdouyin.com), a video host under
@@ -75,7 +66,9 @@ class DouyinSite {
   void release_media();
 
   // In order. The page reports input as it happens, a moment after the fact.
-  std::vector<DouyinInput> input() const;
+  // A click's target is the control: "search-input", "search-submit", "expand-replies" or "". For a scroll of the
+  // window, "up" or "down", and a step asked of the comment panel, "comments".
+  std::vector<SiteInput> input() const;
   // The paths of the documents that were loaded.
   std::vector<std::string> loaded_pages() const;
   // The paths of media requests that came from outside the page, as a download's do.
@@ -101,7 +94,7 @@ class DouyinSite {
   std::string audio_bytes_;
   std::string cover_bytes_;
   OneShot<> media_released_;
-  std::multimap<double, DouyinInput> input_;
+  InputLog input_;
   std::vector<std::string> loaded_pages_;
   std::vector<std::string> downloads_;
   Hosting hosting_;

@@ -128,11 +128,8 @@ void InstagramSite::show_swallowed_comments() {
   swallowed_.clear();
 }
 
-std::vector<InstagramInput> InstagramSite::input() const {
-  const std::lock_guard lock(mutex_);
-  std::vector<InstagramInput> input;
-  for (const auto& [time, event] : input_) input.push_back(event);
-  return input;
+std::vector<SiteInput> InstagramSite::input() const {
+  return input_.events();
 }
 
 std::vector<std::pair<std::string, std::string>> InstagramSite::submitted_comments() const {
@@ -174,7 +171,7 @@ void InstagramSite::answer(const Request& request, Response& response) {
 
 Json InstagramSite::answer_api(std::string_view name, const Json& request) {
   if (name == "input") {
-    input_.emplace(request.at("at"), InstagramInput{request.at("type"), request.at("target"), request.at("trusted")});
+    input_.record(request);
     return Json::object();
   }
   if (name == "session") return session();

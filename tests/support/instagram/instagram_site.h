@@ -9,6 +9,7 @@
 
 #include "async/clock.h"
 #include "support/hostile/hostile_post.h"
+#include "support/site/input_log.h"
 #include "support/tls_server.h"
 #include "util/json.h"
 
@@ -55,16 +56,6 @@ struct InstagramSwitches {
   bool swallows_comments = false;
 };
 
-// A click or a key that reached the page, or a page of a grid that it drew.
-struct InstagramInput {
-  // "click", "key" or "grid"
-  std::string type;
-  // For a click, the `data-control` of what it landed on ("card:CODE", "close", "search", "post", "editor", "like"...)
-  // or "". For a key, its name. For a grid, how many cards it shows now.
-  std::string target;
-  bool trusted = false;
-};
-
 // Plays www.instagram.com and its media hosts cdninstagram.com and fbcdn.net. Like the site it loads late, loads its
 // keyword grid lazily, opens a card only on a trusted click into an overlay that pushes the post's address before it
 // mounts, and takes a comment only from trusted input. Its search field and its expansion controls take scripted
@@ -93,7 +84,9 @@ class InstagramSite {
   void sign_in();
   void show_swallowed_comments();
 
-  std::vector<InstagramInput> input() const;
+  // Clicks, keys, and each page of a grid that it drew. A click's target is the `data-control` of what it landed on
+  // ("card:CODE", "close", "search", "post", "editor", "like"...) or ""; a grid's, how many cards it shows now.
+  std::vector<SiteInput> input() const;
   // Every comment that the site took, shown or not, as {shortcode, text}. Two that are alike are two.
   std::vector<std::pair<std::string, std::string>> submitted_comments() const;
   // The paths of the documents that were loaded. A card's overlay loads none.
@@ -115,7 +108,7 @@ class InstagramSite {
   bool shows_swallowed_ = false;
   std::vector<std::pair<std::string, std::string>> submitted_;
   std::vector<std::pair<std::string, InstagramComment>> swallowed_;
-  std::multimap<double, InstagramInput> input_;
+  InputLog input_;
   std::vector<std::string> loaded_pages_;
   size_t next_comment_id_ = 90000;
   std::string video_bytes_;

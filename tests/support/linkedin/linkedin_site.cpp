@@ -164,10 +164,7 @@ void LinkedInSite::show_taken_comments() {
 }
 
 std::vector<SiteInput> LinkedInSite::input() const {
-  const std::lock_guard lock(mutex_);
-  std::vector<SiteInput> input;
-  for (const auto& [time, event] : input_) input.push_back(event);
-  return input;
+  return input_.events();
 }
 
 std::vector<std::string> LinkedInSite::submitted_comments() const {
@@ -219,7 +216,7 @@ void LinkedInSite::send_document(const Request& request, Response& response) {
 
 Json LinkedInSite::answer_api(std::string_view name, const Json& request) {
   if (name == "input") {
-    input_.emplace(request.at("at"), SiteInput{request.at("type"), request.at("target"), request.at("trusted")});
+    input_.record(request);
     return Json::object();
   }
   if (name == "session") {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/hostile/hostile_post.h"
+#include "support/site/input_log.h"
 #include "support/tls_server.h"
 
 namespace vemra::test {
@@ -56,16 +57,6 @@ struct LinkedInSwitches {
   bool post_shown_twice = false;
 };
 
-// A click or a key that reached the page.
-struct SiteInput {
-  // "click" or "key"
-  std::string type;
-  // For a key, its name. For a click, what it landed on: "editor", "submit", "more_comments", "replies", "overlay",
-  // or "".
-  std::string target;
-  bool trusted = false;
-};
-
 // Plays www.linkedin.com and its pictures on media.licdn.com. Like the site, a document stays loading for a moment and
 // draws late, a search adds ten cards as the window nears its end, and the comment box takes only trusted input, while
 // the expansion controls take any click. Every people search finds the same 60 members, in order.
@@ -89,6 +80,7 @@ class LinkedInSite {
   SitePost plant(const HostilePost& hostile);
   void show_taken_comments();
 
+  // A click's target is what it landed on: "editor", "submit", "more_comments", "replies", "overlay", or "".
   std::vector<SiteInput> input() const;
   // Every comment that was sent, shown or not. Two that are alike are two.
   std::vector<std::string> submitted_comments() const;
@@ -114,7 +106,7 @@ class LinkedInSite {
   LinkedInSwitches switches_;
   bool taken_shown_ = false;
   std::map<std::string, std::vector<SitePostComment>> taken_;
-  std::multimap<double, SiteInput> input_;
+  InputLog input_;
   std::vector<std::string> submitted_;
   std::vector<std::string> loaded_pages_;
   Hosting hosting_;

@@ -134,9 +134,8 @@ std::vector<std::string> TikTokSite::loaded_pages() const {
   return loaded_pages_;
 }
 
-std::vector<TikTokInput> TikTokSite::input() const {
-  const std::lock_guard lock(mutex_);
-  return input_;
+std::vector<SiteInput> TikTokSite::input() const {
+  return input_.events();
 }
 
 std::vector<std::string> TikTokSite::media_requests() const {
@@ -219,7 +218,7 @@ void TikTokSite::send_video(const Request& request, Response& response) {
 
 Json TikTokSite::answer_api(std::string_view name, const Json& request) {
   if (name == "input") {
-    input_.push_back({text_at(request, "type"), text_at(request, "target"), is_true_at(request, "trusted")});
+    input_.record(request);
     return Json::object();
   }
   if (name == "session") {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/hostile/hostile_post.h"
+#include "support/site/input_log.h"
 #include "support/tls_server.h"
 
 namespace vemra::test {
@@ -38,14 +39,6 @@ struct TikTokSwitches {
   VideoHost video_host = VideoHost::Serves;
 };
 
-// A click or a scroll that reached the page.
-struct TikTokInput {
-  std::string type;
-  // "comment-icon", "guide", "play", "replies" or "".
-  std::string target;
-  bool trusted = false;
-};
-
 // Plays www.tiktok.com with its short links, pictures on p16-sign.tiktokcdn.com and videos on v16-webapp.tiktokv.com.
 // Pages hydrate late, grids and comment panels load as they are scrolled, and the comment icon, its guide and the
 // player's play button take only trusted clicks. Creators have 12 videos each, about cats; each video has 45 comments,
@@ -74,7 +67,8 @@ class TikTokSite {
   std::string poster_bytes();
 
   std::vector<std::string> loaded_pages() const;
-  std::vector<TikTokInput> input() const;
+  // Clicks and scrolls. A click's target is "comment-icon", "guide", "play", "replies" or "".
+  std::vector<SiteInput> input() const;
   // The whole addresses of the media that were asked for.
   std::vector<std::string> media_requests() const;
 
@@ -91,7 +85,7 @@ class TikTokSite {
   std::string poster_bytes_;
   std::set<std::string> hydrated_videos_;
   std::vector<std::string> loaded_pages_;
-  std::vector<TikTokInput> input_;
+  InputLog input_;
   std::vector<std::string> media_requests_;
   Hosting hosting_;
 };

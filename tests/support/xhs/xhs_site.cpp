@@ -100,10 +100,7 @@ void XhsSite::release_videos() {
 }
 
 std::vector<SiteInput> XhsSite::input() const {
-  const std::lock_guard lock(mutex_);
-  std::vector<SiteInput> input;
-  for (const auto& [time, event] : input_) input.push_back(event);
-  return input;
+  return input_.events();
 }
 
 std::vector<std::string> XhsSite::requested_notes() const {
@@ -163,7 +160,7 @@ void XhsSite::send_video(const Request& request, Response& response) {
 
 Json XhsSite::answer_api(std::string_view name, const Json& request) {
   if (name == "input") {
-    input_.emplace(request.at("at"), SiteInput{request.at("type"), request.at("target"), request.at("trusted")});
+    input_.record(request);
     return Json::object();
   }
   const Json note = name == "note" ? open_note(request) : Json();

@@ -9,6 +9,7 @@
 
 #include "async/one_shot.h"
 #include "support/hostile/hostile_post.h"
+#include "support/site/input_log.h"
 #include "support/tls_server.h"
 #include "support/xhs/xhs_content.h"
 
@@ -47,17 +48,6 @@ struct XhsSwitches {
   SiteComposer composer = SiteComposer::Absent;
 };
 
-// A click or a key that reached the page.
-struct SiteInput {
-  // "click" or "key"
-  std::string type;
-  // For a key, its name. For a click, what it landed on: "search-input", "search-submit", "filter:最新",
-  // "filter-close", "filter-reset", "card:ID", "close", "show-more", "me", "tab:收藏", "album:ID", "composer", "send",
-  // or "".
-  std::string target;
-  bool trusted = false;
-};
-
 // Plays www.xiaohongshu.com and its picture and video hosts. Like the site it loads late, scrolls lazily, changes the
 // address before a note is there, shows a note only with its token, and takes only trusted input, except on the control
 // that unfolds replies. Every search finds all notes, in their order unless filtered, and feeds load 20 at a time.
@@ -83,6 +73,8 @@ class XhsSite {
   void release_videos();
 
   // In order. The page reports input as it happens, a moment after the fact.
+  // A click's target is what it landed on: "search-input", "search-submit", "filter:最新", "filter-close",
+  // "filter-reset", "card:ID", "close", "show-more", "me", "tab:收藏", "album:ID", "composer", "send", or "".
   std::vector<SiteInput> input() const;
   // The ids of the notes that were asked for, by card or by address, served or not.
   std::vector<std::string> requested_notes() const;
@@ -111,8 +103,7 @@ class XhsSite {
   size_t notes_asked_for_ = 0;
   std::string video_bytes_;
   OneShot<> videos_released_;
-  // By the time at which they happened, since reports can overtake one another.
-  std::multimap<double, SiteInput> input_;
+  InputLog input_;
   std::vector<std::string> requested_notes_;
   std::vector<std::string> loaded_pages_;
   std::vector<SiteComment> submitted_comments_;

@@ -47,7 +47,7 @@ class DouyinTools : public testing::Test {
 
   std::vector<std::string> clicks_and_keys() const {
     std::vector<std::string> seen;
-    for (const DouyinInput& input : site.input()) {
+    for (const SiteInput& input : site.input()) {
       seen.push_back(fmt::format("{}:{}{}", input.type, input.target, input.trusted ? "" : " (untrusted)"));
     }
     return seen;

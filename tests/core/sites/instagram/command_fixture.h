@@ -21,7 +21,7 @@ struct InstagramCommands : testing::Test {
   }
   std::vector<std::string> clicked() const {
     std::vector<std::string> targets;
-    for (const InstagramInput& input : site.input()) {
+    for (const SiteInput& input : site.input()) {
       if (input.type == "click") targets.push_back((input.trusted ? "" : "untrusted ") + input.target);
     }
     return targets;

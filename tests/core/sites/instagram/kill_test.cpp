@@ -35,7 +35,7 @@ struct KilledComments : testing::Test {
     return std::ranges::count(site.submitted_comments(), std::pair(std::string(SHORTCODE), text));
   }
   size_t keys_typed() const {
-    return std::ranges::count_if(site.input(), [](const InstagramInput& input) { return input.type == "key"; });
+    return std::ranges::count_if(site.input(), [](const SiteInput& input) { return input.type == "key"; });
   }
 
   bool reached(Stage stage, const std::string& text, size_t keys_before) const {

@@ -48,7 +48,7 @@ class TikTokTools : public testing::Test {
   }
 
   size_t trusted_clicks(std::string_view target) const {
-    return size_t(std::ranges::count_if(site.input(), [&](const TikTokInput& input) {
+    return size_t(std::ranges::count_if(site.input(), [&](const SiteInput& input) {
       return input.type == "click" && input.target == target && input.trusted;
     }));
   }
@@ -238,7 +238,7 @@ TEST_F(TikTokTools, TheSignInWaitGivesUpAtItsShortestDeadline) {
 TEST_F(TikTokTools, CancellingWhileTheCommentsUnfoldEndsAtOnceAndClicksNoMore) {
   set_config_key("browser.action_speeds.tiktok", "normal");
   const auto unfolded = [&] {
-    return std::ranges::count_if(site.input(), [](const TikTokInput& input) { return input.target == "replies"; });
+    return std::ranges::count_if(site.input(), [](const SiteInput& input) { return input.target == "replies"; });
   };
   Task<Json> reading([&] { return data("get-videos", {{"videos", {canonical(8)}}, {"num_comments", 40}}); });
   ASSERT_TRUE(eventually([&] { return unfolded() > 0; }, 90s));

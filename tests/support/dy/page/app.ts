@@ -1,5 +1,7 @@
 // What all parts of the site share: its server, its switches, and its ways with markup and input.
 
+import { recordInput as recordClicksAndKeys, reportInput } from "../../site/input";
+
 export type Data = any;
 
 export async function api(name: string, request: object = {}): Promise<Data> {
@@ -38,15 +40,11 @@ export function whenNearEnd(load: () => unknown, scroller?: HTMLElement): () => 
   return near;
 }
 
-const report = (type: string, target: string, { isTrusted }: Event) =>
-  api("input", { type, target, trusted: isTrusted, at: performance.timeOrigin + performance.now() });
+export const reportScroll = (target: string, event: Event) => reportInput("scroll", target, event.isTrusted);
 
-export const reportScroll = (target: string, event: Event) => report("scroll", target, event);
-
+/** Reports clicks and keys as every site does, and which way the window scrolled. */
 export function recordInput(): void {
-  const controlAt = ({ target }: Event) => (target as Element).closest<HTMLElement>("[data-control]")?.dataset.control;
-  addEventListener("click", (event) => report("click", controlAt(event) ?? "", event), true);
-  addEventListener("keydown", (event) => report("key", event.key, event), true);
+  recordClicksAndKeys();
   let lastY = scrollY;
   addEventListener("scroll", (event) => {
     reportScroll(scrollY < lastY ? "up" : "down", event);

@@ -1,5 +1,7 @@
 // What all parts of the site share: its server, its switches, and its ways with markup and input.
 
+export { recordInput } from "../../site/input";
+
 export type Data = any;
 
 export const MEDIA = "https://scontent.cdninstagram.com";
@@ -36,14 +38,6 @@ export function onClick(control: HTMLElement, name: string, handler: () => unkno
 }
 
 export const wait = (ms: number): Promise<void> => new Promise((resolve) => setTimeout(resolve, ms));
-
-export function recordInput(): void {
-  const report = (type: string, target: string, { isTrusted }: Event) =>
-    api("input", { type, target, trusted: isTrusted, at: performance.timeOrigin + performance.now() });
-  const controlAt = ({ target }: Event) => (target as Element).closest<HTMLElement>("[data-control]")?.dataset.control;
-  addEventListener("click", (event) => report("click", controlAt(event) ?? "", event), true);
-  addEventListener("keydown", (event) => report("key", event.key, event), true);
-}
 
 export function setMeta(property: string, content: string): void {
   const meta = document.createElement("meta");

@@ -1,6 +1,7 @@
 // The keyword grid and the profile grid: both load late, a dozen cards at a time as they are scrolled.
 import { api, type Data, element, escaped, MEDIA, onClick, picture, session, setMeta, wait } from "./app";
 import { openOverlay } from "./post";
+import { reportInput } from "../../site/input";
 
 const PAGE = 12;
 
@@ -35,12 +36,7 @@ function lazyGrid(main: HTMLElement, cards: HTMLElement[]): void {
     await wait(80);
     grid.append(...cards.slice(shown, shown + PAGE));
     shown += PAGE;
-    api("input", {
-      type: "grid",
-      target: String(Math.min(shown, cards.length)),
-      trusted: false,
-      at: performance.timeOrigin + performance.now(),
-    });
+    reportInput("grid", String(Math.min(shown, cards.length)), false);
     loading = false;
   };
   more();

@@ -1,5 +1,7 @@
 // What the pages of the site share: its server, markup and the record of input.
 
+import { recordInput as recordClicksAndKeys, reportInput } from "../../site/input";
+
 export type Data = any;
 
 export const api = async (name: string, request: object = {}): Promise<Data> =>
@@ -16,24 +18,16 @@ export function element(markup: string): HTMLElement {
   return template.content.firstElementChild as HTMLElement;
 }
 
-/** Reports each click and scroll, and whether the browser made it. */
+/** Reports clicks and keys as every site does, and a scroll at most once in 100 ms. */
 export function recordInput(): void {
-  const report = (type: string, target: string, trusted: boolean) => api("input", { type, target, trusted });
-  addEventListener(
-    "click",
-    (event) => {
-      const control = (event.target as Element).closest<HTMLElement>("[data-control]")?.dataset.control ?? "";
-      report("click", control, event.isTrusted);
-    },
-    true,
-  );
+  recordClicksAndKeys();
   let scrolled = 0;
   addEventListener(
     "scroll",
-    () => {
+    (event) => {
       if (Date.now() - scrolled < 100) return;
       scrolled = Date.now();
-      report("scroll", "", true);
+      reportInput("scroll", "", event.isTrusted);
     },
     true,
   );

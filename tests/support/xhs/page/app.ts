@@ -1,5 +1,7 @@
 // What all parts of the site share: its server, its page state, and its ways with markup and input.
 
+export { recordInput } from "../../site/input";
+
 export type Data = any;
 
 export async function api(name: string, request: object = {}): Promise<Data> {
@@ -52,12 +54,4 @@ export function onClick(control: HTMLElement, name: string, handler: () => unkno
 export function go(address: string): void {
   history.pushState(null, "", address);
   dispatchEvent(new Event("route"));
-}
-
-export function recordInput(): void {
-  const report = (type: string, target: string, { isTrusted }: Event) =>
-    api("input", { type, target, trusted: isTrusted, at: performance.timeOrigin + performance.now() });
-  const controlAt = ({ target }: Event) => (target as Element).closest<HTMLElement>("[data-control]")?.dataset.control;
-  addEventListener("click", (event) => report("click", controlAt(event) ?? "", event), true);
-  addEventListener("keydown", (event) => report("key", event.key, event), true);
 }
