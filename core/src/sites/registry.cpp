@@ -8,7 +8,7 @@
 #include "sites/linkedin/adapter.h"
 #include "sites/podcast/adapter.h"
 #include "sites/tiktok/adapter.h"
-#include "sites/web/web_tools.h"
+#include "sites/web/tools/web_tools.h"
 #include "sites/weixin/adapter.h"
 #include "sites/x/adapter.h"
 #include "sites/xhs/adapter.h"

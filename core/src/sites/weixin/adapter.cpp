@@ -4,7 +4,7 @@
 #include "sites/common/runner.h"
 #include "sites/common/skills/context.h"
 #include "sites/weixin/article_url.h"
-#include "sites/weixin/weixin_tool.h"
+#include "sites/weixin/tools/weixin_tool.h"
 
 namespace vemra::weixin {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "sites/weixin/weixin_tool.h"
+#include "sites/weixin/tools/weixin_tool.h"
 
 namespace vemra::weixin {
 

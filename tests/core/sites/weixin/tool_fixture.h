@@ -1,7 +1,7 @@
 #pragma once
 
 #include "media/background.h"
-#include "sites/weixin/weixin_tool.h"
+#include "sites/weixin/tools/weixin_tool.h"
 #include "support/expectations.h"
 #include "support/tab/test_tab.h"
 #include "support/temporary_home.h"

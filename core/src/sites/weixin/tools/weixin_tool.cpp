@@ -1,4 +1,4 @@
-#include "sites/weixin/weixin_tool.h"
+#include "sites/weixin/tools/weixin_tool.h"
 
 #include "embedded/weixin_tools.h"
 #include "sites/common/arguments.h"

@@ -1,10 +1,11 @@
-#include "sites/web/web_tools.h"
+#include "sites/web/tools/web_tools.h"
 
 #include "async/sleep.h"
 #include "cdp/page/script_text.h"
 #include "config/hosts.h"
 #include "embedded/web_scripts.h"
 #include "embedded/web_texts.h"
+#include "embedded/web_tools.h"
 #include "sites/common/arguments.h"
 #include "sites/common/typed_text.h"
 #include "sites/web/public_url.h"
@@ -161,7 +162,7 @@ ToolResult type(const SharedPage& page, const Json& input) {
 }
 
 Tool web_tool(std::string_view name, ToolResult (*call)(const SharedPage&, const Json&), const SharedPage& page) {
-  return make_tool(embedded::WEB_TEXTS.at(fmt::format("definitions/{}.json", name)),
+  return make_tool(embedded::WEB_TOOLS.at(fmt::format("{}.json", name)),
                    [page, call](const Json& input, const ToolContext&) { return call(page, input); });
 }
 
