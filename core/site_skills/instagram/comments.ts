@@ -1,4 +1,5 @@
 // Reading the comments of the open post, loading more of them, and the read-only side of writing one.
+import { expansionRound, renderedCommentReading } from "../common/comments";
 import { browserAction, sleep } from "../common/timing";
 import { overlayArticle, videoSourceUrl } from "./post";
 import {
@@ -128,16 +129,7 @@ export async function scrollComments() {
   const last = times.at(-1);
   if (last) await browserAction(() => last.scrollIntoView({ block: "end" }));
   await sleep(450);
-  const after = commentCount(commentRows(100));
-  return {
-    ok: true,
-    url: location.href,
-    before,
-    after,
-    clicked,
-    grew: after > before,
-    at_end: !clicked && after === before,
-  };
+  return expansionRound(before, commentCount(commentRows(100)), clicked);
 }
 
 export function commentState() {
@@ -290,15 +282,6 @@ export function renderedCommentState(arg: Json = {}) {
   const actor = currentCommentActor();
   if (!actor) return { ok: false, status: "current_user_unknown", visible: false, count: 0, ids: [] };
   const exact = flattened(commentRows(100)).filter((row) => bodyVariants(row.text).includes(expected));
-  const matches = exact.filter((row) => row.author.username === actor.id && row.id);
-  return {
-    ok: true,
-    status: matches.length ? "comment_visible" : "comment_not_visible",
-    visible: matches.length > 0,
-    count: matches.length,
-    total_exact_count: exact.length,
-    ids: matches.map((row) => row.id),
-    actor,
-    shortcode: activePostIdentity()!.shortcode,
-  };
+  const ids = exact.filter((row) => row.author.username === actor.id).map((row) => row.id);
+  return renderedCommentReading(exact.length, ids, actor, { shortcode: activePostIdentity()!.shortcode });
 }

@@ -4,6 +4,7 @@ import { POST_PATH, canonicalPageUrl, linkedInUrl, profileIdFromUrl } from "./ad
 import { COMMENTARY_SELECTORS, gateError, pageState, postHasHydratedContent, postRoot, refusal } from "./page_state";
 import { RELATIVE_TIME, authorNameFromLink, postMedia, relativeTimeNear } from "./post_media";
 import { all, cleanText, firstNode, firstText, visible } from "./text";
+import { expansionRound } from "../common/comments";
 import { browserAction, sleep } from "../common/timing";
 
 const AUTHOR_LINKS = [
@@ -206,14 +207,5 @@ export async function scrollComments() {
   const last = commentNodes(root).at(-1);
   if (last) await browserAction(() => last.scrollIntoView({ block: "end", behavior: "auto" }));
   await sleep(EXPANSION_SETTLE_MS);
-  const after = commentCount();
-  return {
-    ok: true,
-    url: location.href,
-    before,
-    after,
-    clicked,
-    grew: after > before,
-    at_end: clicked === 0 && after === before,
-  };
+  return expansionRound(before, commentCount(), clicked);
 }

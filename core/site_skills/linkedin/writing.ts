@@ -4,6 +4,7 @@ import { activityIdFromRoot } from "./activity";
 import { profileIdFromUrl } from "./addresses";
 import { comments, flattened } from "./post";
 import { all, cleanText, inViewport, sole, visible } from "./text";
+import { renderedCommentReading } from "../common/comments";
 import { editableText, isDisabled } from "../common/dom";
 import { elementCenter } from "../common/geometry";
 
@@ -151,15 +152,6 @@ export function renderedCommentState(args: PostArguments) {
   const exact = flattened(comments({ limit: 100 })).filter(
     (item) => cleanText(item.text, MAX_COMMENT_CHARS) === expected,
   );
-  const ids = exact.filter((item) => item.author_id === actor.id && item.comment_id).map((item) => item.comment_id);
-  return {
-    ok: true,
-    status: ids.length ? "comment_visible" : "comment_not_visible",
-    visible: ids.length > 0,
-    count: ids.length,
-    total_exact_count: exact.length,
-    ids,
-    actor,
-    post_id: activityIdFromRoot(root),
-  };
+  const ids = exact.filter((item) => item.author_id === actor.id).map((item) => item.comment_id);
+  return renderedCommentReading(exact.length, ids, actor, { post_id: activityIdFromRoot(root) });
 }

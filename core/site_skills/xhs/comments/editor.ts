@@ -1,5 +1,6 @@
 // What writing a comment must know before each step. Nothing here focuses, types or clicks, and every ambiguity is a
 // failure.
+import { renderedCommentReading } from "../../common/comments";
 import { $$, editableText, firstChars, isDisabled, norm, normText, visibleElements } from "../../common/dom";
 import { elementCenter, ownedClickPoint } from "../../common/geometry";
 import { absUrl, distinct, percentDecoded, sole } from "../../common/values";
@@ -116,7 +117,6 @@ export function commentSubmitTarget({ note_id }: ActiveNote) {
   };
 }
 
-/** Tells comments apart by their ids alone: two that begin alike are still two. */
 export function renderedCommentState({ note_id, text }: ActiveNote & { text: string }) {
   const unseen = { visible: false, count: 0 };
   const expected = firstChars(norm(text), MAX_COMMENT_CHARS);
@@ -128,8 +128,6 @@ export function renderedCommentState({ note_id, text }: ActiveNote & { text: str
   const exact = renderedComments()
     .flatMap((comment) => [comment, ...comment.sub_comments])
     .filter((comment) => norm(comment.text) === expected);
-  const ids = distinct(exact.filter((comment) => comment.author_id === actor.id).map((comment) => comment.comment_id));
-  const visible = ids.length > 0;
-  const status = visible ? "comment_visible" : "comment_not_visible";
-  return { ok: true, status, visible, count: ids.length, total_exact_count: exact.length, ids, actor, note_id };
+  const ids = exact.filter((comment) => comment.author_id === actor.id).map((comment) => comment.comment_id);
+  return renderedCommentReading(exact.length, ids, actor, { note_id });
 }
