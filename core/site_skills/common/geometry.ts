@@ -17,9 +17,10 @@ export function hasSize(element: Element, least = Number.MIN_VALUE): boolean {
   return width >= least && height >= least;
 }
 
-export function inViewport(element: Element): boolean {
+export function inViewport(element: Element | null | undefined): element is Element {
+  if (!isVisible(element)) return false;
   const box = element.getBoundingClientRect();
-  return isVisible(element) && box.bottom > 0 && box.right > 0 && box.top < innerHeight && box.left < innerWidth;
+  return box.bottom > 0 && box.right > 0 && box.top < innerHeight && box.left < innerWidth;
 }
 
 export function centerInView(element: Element): boolean {

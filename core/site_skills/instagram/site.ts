@@ -1,6 +1,6 @@
 // The site's addresses, its reserved path words, and the text and geometry helpers that every callable shares.
-import { firstChars } from "../common/dom";
-import { elementCenter } from "../common/geometry";
+import { firstChars, isVisible as visible } from "../common/dom";
+import { elementCenter, inViewport } from "../common/geometry";
 
 export const DOMAIN = "instagram.com";
 export const ORIGIN = "https://www.instagram.com";
@@ -69,19 +69,7 @@ export function editableText(node: Element | null, maxLength = 12000): string {
   );
 }
 
-export function visible(node: Element | null | undefined): node is Element {
-  if (!node) return false;
-  const box = node.getBoundingClientRect();
-  if (box.width <= 0 || box.height <= 0) return false;
-  const style = getComputedStyle(node);
-  return style.visibility !== "hidden" && style.display !== "none";
-}
-
-export function inViewport(node: Element | null | undefined): node is Element {
-  if (!visible(node)) return false;
-  const box = node.getBoundingClientRect();
-  return box.bottom > 0 && box.top < innerHeight && box.right > 0 && box.left < innerWidth;
-}
+export { visible, inViewport };
 
 export const all = <E extends Element = HTMLElement>(selector: string, root: ParentNode = document): E[] => [
   ...root.querySelectorAll<E>(selector),

@@ -1,5 +1,6 @@
 // Reading the text of LinkedIn's pages. Every cut counts code points, so that an emoji is never split.
-import { firstChars } from "../common/dom";
+import { firstChars, isVisible as visible } from "../common/dom";
+import { inViewport } from "../common/geometry";
 
 const DEFAULT_CUT = 12000;
 
@@ -31,19 +32,7 @@ export function textLines(value: unknown, maxLength = 0): string[] {
 
 export const charCount = (value: string): number => [...value].length;
 
-export function visible(node: Element | null | undefined): node is Element {
-  if (!node) return false;
-  const { width, height } = node.getBoundingClientRect();
-  if (width <= 0 || height <= 0) return false;
-  const style = getComputedStyle(node);
-  return style.visibility !== "hidden" && style.display !== "none";
-}
-
-export function inViewport(node: Element | null | undefined): node is Element {
-  if (!visible(node)) return false;
-  const box = node.getBoundingClientRect();
-  return box.bottom > 0 && box.top < innerHeight && box.right > 0 && box.left < innerWidth;
-}
+export { visible, inViewport };
 
 export function all<E extends Element = HTMLElement>(root: ParentNode | null | undefined, selector: string): E[] {
   try {
