@@ -1,12 +1,9 @@
 // What all parts of the site share: its server, its switches, and its ways with markup and input.
 
 import { recordInput as recordClicksAndKeys, reportInput } from "../../site/input";
+import { api, type Data, element, find, go } from "../../site/page";
 
-export type Data = any;
-
-export async function api(name: string, request: object = {}): Promise<Data> {
-  return (await fetch(`/api/${name}`, { method: "POST", body: JSON.stringify(request) })).json();
-}
+export { api, type Data, element, find, go };
 
 /** The switches that the page obeys, as the server gave them when it loaded. */
 export const session: Data = {};
@@ -14,21 +11,7 @@ export const session: Data = {};
 export const escaped = (text: string): string =>
   String(text).replace(/[&<>"]/g, (character) => `&#${character.charCodeAt(0)};`);
 
-export function element(markup: string): HTMLElement {
-  const template = document.createElement("template");
-  template.innerHTML = markup.trim();
-  return template.content.firstElementChild as HTMLElement;
-}
-
-export const find = <E extends HTMLElement>(root: ParentNode, selector: string): E => root.querySelector<E>(selector)!;
-
 export const later = (ms = 60): Promise<void> => new Promise((resolve) => setTimeout(resolve, ms));
-
-/** Moves to another page of the site without loading a document. */
-export function go(address: string): void {
-  history.pushState(null, "", address);
-  dispatchEvent(new Event("route"));
-}
 
 /** Calls `load` whenever the end of `scroller` (the window without one) comes near. */
 export function whenNearEnd(load: () => unknown, scroller?: HTMLElement): () => boolean {

@@ -1,8 +1,9 @@
 // What all parts of the site share: its server, its switches, and its ways with markup and input.
 
-export { recordInput } from "../../site/input";
+import { type Data, element } from "../../site/page";
 
-export type Data = any;
+export { recordInput } from "../../site/input";
+export { type Data, element } from "../../site/page";
 
 export const MEDIA = "https://scontent.cdninstagram.com";
 export const RATE_LIMIT_TEXT = "Please wait a few minutes before you try again.";
@@ -20,12 +21,6 @@ export async function api(name: string, request: object = {}): Promise<Data> {
 
 export const escaped = (text: string): string =>
   text.replace(/[&<>"\n]/g, (character) => (character === "\n" ? "<br>" : `&#${character.charCodeAt(0)};`));
-
-export function element(markup: string): HTMLElement {
-  const template = document.createElement("template");
-  template.innerHTML = markup.trim();
-  return template.content.firstElementChild as HTMLElement;
-}
 
 /** `name` is what the record of input calls the control. A script's click does nothing unless `scripted`. */
 export function onClick(control: HTMLElement, name: string, handler: () => unknown, scripted = false): HTMLElement {

@@ -1,22 +1,14 @@
 // What the pages of the site share: its server, markup and the record of input.
 
 import { recordInput as recordClicksAndKeys, reportInput } from "../../site/input";
+import { api, type Data, element } from "../../site/page";
 
-export type Data = any;
-
-export const api = async (name: string, request: object = {}): Promise<Data> =>
-  (await fetch(`/api/${name}`, { method: "POST", body: JSON.stringify(request) })).json();
+export { api, type Data, element };
 
 export const sleep = (ms: number): Promise<void> => new Promise((resolve) => setTimeout(resolve, ms));
 
 export const escaped = (text: string): string =>
   String(text).replace(/[&<>"]/g, (character) => `&#${character.charCodeAt(0)};`);
-
-export function element(markup: string): HTMLElement {
-  const template = document.createElement("template");
-  template.innerHTML = markup.trim();
-  return template.content.firstElementChild as HTMLElement;
-}
 
 /** Reports clicks and keys as every site does, and a scroll at most once in 100 ms. */
 export function recordInput(): void {

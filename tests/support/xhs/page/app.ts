@@ -1,8 +1,9 @@
 // What all parts of the site share: its server, its page state, and its ways with markup and input.
 
-export { recordInput } from "../../site/input";
+import { type Data, element } from "../../site/page";
 
-export type Data = any;
+export { recordInput } from "../../site/input";
+export { type Data, element, find, go, onTrustedClick as onClick } from "../../site/page";
 
 export async function api(name: string, request: object = {}): Promise<Data> {
   const reply = await (await fetch(`/api/${name}`, { method: "POST", body: JSON.stringify(request) })).json();
@@ -31,27 +32,3 @@ Object.assign(window, { __INITIAL_STATE__: state });
 
 export const escaped = (text: string): string =>
   text.replace(/[&<>"\n]/g, (character) => (character === "\n" ? "<br>" : `&#${character.charCodeAt(0)};`));
-
-export function element(markup: string): HTMLElement {
-  const template = document.createElement("template");
-  template.innerHTML = markup;
-  return template.content.firstElementChild as HTMLElement;
-}
-
-export const find = <E extends HTMLElement>(root: ParentNode, selector: string): E => root.querySelector<E>(selector)!;
-
-/** `name` is what the record of input calls the control. A script's click does nothing. */
-export function onClick(control: HTMLElement, name: string, handler: () => unknown): HTMLElement {
-  control.dataset.control = name;
-  control.addEventListener("click", (event) => {
-    event.preventDefault();
-    if (event.isTrusted) handler();
-  });
-  return control;
-}
-
-/** Moves to another page of the site without loading a document. */
-export function go(address: string): void {
-  history.pushState(null, "", address);
-  dispatchEvent(new Event("route"));
-}

@@ -1,0 +1,44 @@
+// What the pages of every fixture site do alike: ask their server, make markup, move without loading, and take clicks
+// as the real sites' guarded controls do.
+
+export type Data = any;
+
+export async function api(name: string, request: object = {}): Promise<Data> {
+  return (await fetch(`/api/${name}`, { method: "POST", body: JSON.stringify(request) })).json();
+}
+
+export function element(markup: string): HTMLElement {
+  const template = document.createElement("template");
+  template.innerHTML = markup.trim();
+  return template.content.firstElementChild as HTMLElement;
+}
+
+export const find = <E extends HTMLElement>(root: ParentNode, selector: string): E => root.querySelector<E>(selector)!;
+
+export const pause = (ms: number): Promise<void> => new Promise((resolve) => setTimeout(resolve, ms));
+
+/** Moves to another page of the site without loading a document. */
+export function go(address: string): void {
+  history.pushState(null, "", address);
+  dispatchEvent(new Event("route"));
+}
+
+/** `name` is what the record of input calls the control. A script's click does nothing. */
+export function onTrustedClick(control: HTMLElement, name: string, handler: () => unknown): HTMLElement {
+  control.dataset.control = name;
+  control.addEventListener("click", (event) => {
+    event.preventDefault();
+    if (event.isTrusted) handler();
+  });
+  return control;
+}
+
+/** For the controls that take any click, as a site's expansion controls do. */
+export function onAnyClick(control: HTMLElement, name: string, handler: () => unknown): HTMLElement {
+  control.dataset.control = name;
+  control.addEventListener("click", (event) => {
+    event.preventDefault();
+    handler();
+  });
+  return control;
+}
