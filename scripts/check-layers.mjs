@@ -1,6 +1,7 @@
-// Checks that a source folder includes only the folders above it in cmake/layers.txt, and that only the window sees GTK.
+// Checks that a source folder includes only the folders above it in cmake/layers.txt, that only the window sees GTK,
+// and that a site's skill package and fixture use nothing of another site's.
 import { existsSync, readdirSync, readFileSync } from "node:fs";
-import { dirname, join } from "node:path";
+import { dirname, join, normalize } from "node:path";
 
 const ROOTS = ["core/src", "app/src"];
 const WINDOW = "app/src/window";
@@ -43,6 +44,35 @@ const sources = new Set(
 for (const file of sources) {
   for (const fault of faultsOf(file, sources)) {
     console.error(`${file}: ${fault}`);
+    process.exitCode = 1;
+  }
+}
+
+// The sites are the folders of core/src/sites but the two that they all share.
+const SITES = readdirSync("core/src/sites", { withFileTypes: true })
+  .filter((entry) => entry.isDirectory() && !["common", "browser_script"].includes(entry.name))
+  .map((entry) => entry.name);
+const SITE_ROOTS = ["core/site_skills", "tests/support"];
+
+// The site whose package or fixture holds the file, if any.
+function siteOf(file) {
+  const root = SITE_ROOTS.find((folder) => file.startsWith(`${folder}/`));
+  const site = root && file.slice(root.length + 1).split("/")[0];
+  return SITES.includes(site) ? site : undefined;
+}
+
+function otherSitesUsedBy(file) {
+  const own = siteOf(file);
+  const text = readFileSync(file, "utf8");
+  const used = /\.ts$/.test(file)
+    ? [...text.matchAll(/from "(\.[^"]+)"/g)].map(([, path]) => normalize(join(dirname(file), path)))
+    : [...text.matchAll(/^#include "support\/(.+)"/gm)].map(([, path]) => `tests/support/${path}`);
+  return used.map(siteOf).filter((site) => site && site !== own);
+}
+
+for (const file of SITE_ROOTS.flatMap(filesBelow).filter((path) => siteOf(path) && /\.(ts|h|cpp)$/.test(path))) {
+  for (const site of new Set(otherSitesUsedBy(file))) {
+    console.error(`${file}: must not use ${site}'s folder, since no site uses another's`);
     process.exitCode = 1;
   }
 }
