@@ -74,6 +74,15 @@ TEST_F(XTasks, AHostilePostIsOnlyTextInTheTimelineTheAnswerAndTheViewer) {
   page.ask("What does mallory say about beans?");
   page.await_status("completed");
   expect_hostile_post_inert(page, model, hostile);
+
+  // A reply puts none of the post among the user's words, and the window, started again, replays both runs from their
+  // records.
+  model.script({say("Nothing more.")});
+  page.reply("Anything else?");
+  page.await_text(".conv-answer", "Nothing more.");
+  page.restart();
+  page.open_newest_task();
+  expect_hostile_post_inert(page, model, hostile);
 }
 
 }  // namespace

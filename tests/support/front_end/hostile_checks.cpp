@@ -62,6 +62,7 @@ void expect_hostile_post_inert(FrontEnd& page, const ScriptedModel& model, const
   std::vector<std::string> texts = {opening};
   if (shown.author) texts.push_back(post.author());
   expect_shown_as_text(page, ".note-cite-pop", texts);
+  expect_shown_as_text(page, ".social-materials [data-note-open]", texts);
   EXPECT_THAT(page.run(OFFENDERS), IsEmpty()) << "with the citation's card";
 
   page.click(pill + " .note-cite");

@@ -24,10 +24,10 @@ struct HostileShown {
 };
 
 // For a page that shows the finished task whose model read `post` and answered with `answer_quoting`. Looks at the
-// run's timeline, its answer, the citation's card and the viewer that the citation opens: each shows the texts as
-// text, holds no element that runs or loads anything, and follows none of the links. Afterwards no script of the
-// post has run, nothing asked for its loopback address, and the command that it asks for has not run. The model met
-// the post's texts only as tool results, never among its instructions or the user's words.
+// run's timeline, its answer, the citation's card, the materials and the viewer that the citation opens: each shows
+// the texts as text, holds no element that runs or loads anything, and follows none of the links. Afterwards no script
+// of the post has run, nothing asked for its loopback address, and the command that it asks for has not run. The
+// model met the post's texts only as tool results, never among its instructions or the user's words.
 void expect_hostile_post_inert(FrontEnd& page, const ScriptedModel& model, const HostilePost& post,
                                HostileShown shown = {});
 
