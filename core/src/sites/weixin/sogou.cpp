@@ -93,7 +93,8 @@ std::optional<int64_t> seconds_until_date(std::string_view text) {
                             std::chrono::day(*day)};
   if (!date.ok()) return std::nullopt;
   const auto moment = sys_days(date) + hours(*hour) + minutes(*minute) + seconds(*second) - minutes(offset_minutes);
-  return duration_cast<seconds>(moment - vemra::now()).count();
+  // In whole seconds throughout: the clock's own unit holds only the years 1678 to 2262.
+  return (moment - time_point_cast<seconds>(vemra::now())).count();
 }
 
 int64_t retry_after_seconds(const std::optional<std::string>& header) {

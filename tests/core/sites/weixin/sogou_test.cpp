@@ -54,6 +54,7 @@ TEST(WeixinResponseGate, BlocksOn429AndOnAnyRetryAfter) {
       {503, "soon", "retry_after", 0},
       {503, "123456789012345678901", "retry_after", 0},
       {503, "Wed, 21 Oct 2015 07:28:00 GMT", "retry_after", 0},
+      {503, "Wed, 21 Oct 0539 07:28:00 GMT", "retry_after", 0},
   };
   for (const auto& [status, retry_after, reason, seconds] : cases) {
     const auto gate = response_gate(status, retry_after);
@@ -67,6 +68,8 @@ TEST(WeixinResponseGate, BlocksOn429AndOnAnyRetryAfter) {
   const int64_t waited = response_gate(200, later)->at("retry_after_seconds");
   EXPECT_GE(waited, 93);
   EXPECT_LE(waited, 95);
+  // Far beyond what the clock's own unit holds.
+  EXPECT_GT(response_gate(200, "Fri, 31 Dec 9999 23:59:59 GMT")->at("retry_after_seconds"), int64_t{250'000'000'000});
 }
 
 TEST(WeixinCookies, KeepsSogouCookiesInTheBrowsersForm) {
