@@ -53,7 +53,9 @@ void mark_loading_items(Json& record, std::string_view status) {
   }
 }
 
-HttpRequest picture_request(std::string_view url) {
+}  // namespace
+
+HttpRequest article_picture_request(std::string_view url) {
   HttpRequest request{.url = std::string(url),
                       .headers = {{"Referer", fmt::format("https://{}/", hosts::WEIXIN_ARTICLES)}}};
   request.timeout = PICTURE_TIMEOUT;
@@ -65,6 +67,8 @@ HttpRequest picture_request(std::string_view url) {
   };
   return request;
 }
+
+namespace {
 
 // The pictures of one note, fetched one after another.
 struct ArticlePictures {
@@ -148,7 +152,7 @@ std::string download_article_picture(std::string_view url, const Path& run_dir) 
           },
   };
   try {
-    download_into(file, picture_request(url), observer);
+    download_into(file, article_picture_request(url), observer);
   } catch (const std::exception& failure) {
     if (find_cause<BodyTooLarge>(failure)) throw Error("image exceeds size limit");
     throw;

@@ -6,11 +6,16 @@
 #include <string_view>
 
 #include "agent/tool/context.h"
+#include "net/http.h"
 
 namespace vemra {
 
 // Https on the article picture hosts or their subdomains.
 bool is_article_picture_url(std::string_view url);
+
+// The request for one picture, sent as from the article's page. It follows at most four redirects, each to the
+// picture hosts, and fails with "image redirect outside WeChat CDN" for any other.
+HttpRequest article_picture_request(std::string_view url);
 
 // Returns at once. When the run's background media is stopped already, the record's pictures are marked "cancelled".
 void schedule_article_pictures(const ToolContext& context, const Json& record);

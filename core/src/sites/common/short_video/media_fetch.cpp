@@ -37,6 +37,8 @@ void check_head(const MediaFetch& fetch, const HttpResponse& head) {
     throw Error("unexpected media content type: {}", *type);
 }
 
+}  // namespace
+
 HttpRequest media_request(const MediaFetch& fetch, const Url& url) {
   HttpRequest request{.url = url.str(), .timeout = FETCH_TIMEOUT, .max_redirects = MAX_REDIRECTS + 1};
   if (const std::string_view referer = trim(fetch.referer); !referer.empty())
@@ -47,6 +49,8 @@ HttpRequest media_request(const MediaFetch& fetch, const Url& url) {
   };
   return request;
 }
+
+namespace {
 
 void fetch_from_browser(const PageSession& tab, const MediaFetch& fetch, const Path& partial) {
   const FetchedResource fetched = tab.fetch_file_with_browser(fetch.url, partial, *fetch.hosts, fetch.max_bytes);

@@ -35,6 +35,10 @@ struct MediaFetch {
 // empty body", or with the HTTP client's error. The caller checks the bytes.
 void fetch_media(const MediaFetch& fetch, const std::function<void(std::string_view piece)>& write);
 
+// The request that `fetch_media` sends for `url`, the fetch's own address parsed. Its redirect check refers to `fetch`,
+// which must outlive it.
+HttpRequest media_request(const MediaFetch& fetch, const Url& url);
+
 // Saves the media as `destination`, through `fetch_media` and then, when that fails, once more with the page's own
 // fetch in `tab`, so that the user's session and network apply (null: no second try). A failure of both reads
 // "direct media fetch failed: …; browser-session fetch failed: …". A whole file already at `destination` is kept.
