@@ -1,7 +1,7 @@
 // The home timeline's inline composer, located and read for a post, and the posts it made, found again.
 
 import { ownedPoint, visible } from "./geometry";
-import { type Args, type Result, currentUsername, pageState, textArg } from "./page_state";
+import { type Args, type Result, currentUsername, gateFields, pageState, textArg } from "./page_state";
 import { parseTweet, tweetArticles } from "./posts";
 import { cleanText, editableText } from "./text";
 
@@ -53,13 +53,15 @@ function homeEditor(): Editor {
   return { editor: editors[0]! };
 }
 
+/** With the page's gates, so that a wait for the composer ends as soon as a gate stands in its place. */
 export function postComposerTarget(): Result {
   const actor = currentUsername();
+  const gates = gateFields(pageState());
   const found = homeEditor();
-  if ("failure" in found) return { ok: false, status: found.failure, hit_owned: false, actor };
+  if ("failure" in found) return { ok: false, status: found.failure, hit_owned: false, actor, ...gates };
   const point = ownedPoint(found.editor);
-  if (!point) return { ok: false, status: "post_editor_obscured", hit_owned: false, actor };
-  return { ok: true, status: "post_editor_ready", actor, hit_owned: true, ...point };
+  if (!point) return { ok: false, status: "post_editor_obscured", hit_owned: false, actor, ...gates };
+  return { ok: true, status: "post_editor_ready", actor, hit_owned: true, ...point, ...gates };
 }
 
 export function postDraftState(): Result {

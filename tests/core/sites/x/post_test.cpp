@@ -113,6 +113,8 @@ TEST_F(XPosting, APostOfTheTextShownAlreadyIsNotMadeAgain) {
                                                  .text = "Already said",
                                                  .published_at = "2026-12-01T08:00:00.000Z"});
   });
+  // From another page, the Home link draws the composer at once and the timeline's posts a moment later.
+  visit("/bean_journal");
   const Json answer = post({{"text", "Already said"}});
   EXPECT_EQ(answer["status"], "already_present") << answer;
   EXPECT_EQ(answer["post_id"], "1900000000000000001");
@@ -120,8 +122,7 @@ TEST_F(XPosting, APostOfTheTextShownAlreadyIsNotMadeAgain) {
   EXPECT_TRUE(site.posts_received().empty());
 }
 
-TEST_F(XPosting, AGateStopsItBeforeAnyReceipt) {
-  Clock::set_speed(10);
+TEST_F(XPosting, AGateStopsItBeforeAnyReceiptAndWithoutWaitingForTheComposer) {
   const struct {
     XSwitches switches;
     std::string reason;
@@ -132,13 +133,30 @@ TEST_F(XPosting, AGateStopsItBeforeAnyReceipt) {
   for (const auto& [switches, reason] : cases) {
     site.set(switches);
     tab.page()->navigate("about:blank");
+    const Instant start = Clock::now();
     const Json answer = post({{"text", TEXT}});
     EXPECT_EQ(answer["reason"], reason) << answer;
     EXPECT_EQ(answer["submit_click_count"], 0);
+    // The gate stands where the composer would: its wait of 8 s is not spent on it.
+    EXPECT_LT(Clock::now() - start, 6s) << reason;
   }
-  Clock::set_speed(1);
   EXPECT_FALSE(exists(home() / ".vemra" / "actions"));
   EXPECT_EQ(keys_typed(), 0u);
+}
+
+TEST_F(XPosting, ATextLongerThanTheEditorReportsNeverMatchesItsDraftAndIsNotSubmitted) {
+  // Within the limit of 10,000 characters, but two units past the 10,000 of the page's strings that it reports.
+  std::string text;
+  for (int count = 0; count < 5'001; ++count) text += "😀";
+  visit("/home", "article");
+  Clock::set_speed(30);
+  const Json answer = post({{"text", text}});
+  Clock::set_speed(1);
+  EXPECT_EQ(answer["reason"], "post_draft_mismatch") << answer["draft"]["status"];
+  EXPECT_EQ(answer["submit_click_count"], 0);
+  EXPECT_TRUE(eventually([&] { return keys_typed() == 5'001u; }));
+  EXPECT_EQ(receipt(text)->status, SocialActionStatus::Draft);
+  EXPECT_TRUE(site.posts_received().empty());
 }
 
 TEST_F(XPosting, ACancelWhileTypingLeavesADraftAndSendsNothing) {

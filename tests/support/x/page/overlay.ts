@@ -26,7 +26,8 @@ export function openReplyOverlay(post: Data): void {
   const editor = dialog.querySelector<HTMLElement>('[contenteditable="true"]')!;
   const button = dialog.querySelector<HTMLButtonElement>('[data-testid="tweetButton"]')!;
   const text = () => editor.innerText.replace(/\n+$/, "");
-  editor.addEventListener("input", () => (button.disabled = !text().trim()));
+  // Read without layout, since it runs at every key.
+  editor.addEventListener("input", () => (button.disabled = !editor.textContent!.trim()));
   const close = () => {
     dialog.remove();
     stepBackQuietly();

@@ -55,7 +55,8 @@ function composer(feed: () => HTMLElement): HTMLElement {
   const editor = box.querySelector<HTMLElement>('[contenteditable="true"]')!;
   const button = box.querySelector<HTMLButtonElement>("button")!;
   const text = () => editor.innerText.replace(/\n+$/, "");
-  const update = () => (button.disabled = !text().trim());
+  // Read without layout, since it runs at every key.
+  const update = () => (button.disabled = !editor.textContent!.trim());
   editor.addEventListener("input", update);
   if (session.composer_draft) {
     editor.append(...session.composer_draft.split("\n").map((line: string) => element(`<div>${escaped(line)}</div>`)));
@@ -137,7 +138,9 @@ function coverCard(id: string): void {
   setTimeout(() => banner.remove(), BANNER_MS);
 }
 
-export async function showProfile(main: HTMLElement, username: string, page = ""): Promise<void> {
+export async function showProfile(main: HTMLElement, requested: string, page = ""): Promise<void> {
+  const username: string = (!page && session.profile_redirects?.[requested]) || requested;
+  if (username !== requested) history.replaceState(null, "", `/${username}`);
   const person = account(username);
   await pause(60);
   const own = username === session.viewer;

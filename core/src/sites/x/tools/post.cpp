@@ -72,6 +72,8 @@ class PostAction {
     actor_ = text_at(composer, "actor");
     if (actor_.empty()) refuse("current_user_unknown", "composer", composer);
 
+    // The composer shows before the timeline's posts: until they are drawn, an empty read says nothing.
+    wait_for_browser_tool(page_, {SITE_ID, "feedState", nullptr}, TARGET_WAIT);
     const Json baseline = rendered();
     if (text_at(baseline, "status") == "graduated_access") refuse("graduated_access", "reconcile", baseline);
     const std::vector<std::string> baseline_ids = value_string_array(baseline);
