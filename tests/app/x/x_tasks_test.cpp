@@ -11,6 +11,7 @@ namespace vemra::test {
 namespace {
 
 using testing::Contains;
+using testing::Not;
 
 const std::string SEARCH = "https://x.com/search?q=brew&src=typed_query&f=live";
 
@@ -44,6 +45,9 @@ TEST_F(XTasks, TheWindowShowsThePostsOfASearchReadThroughTheSkill) {
   page.ask("brew notes");
   page.await_status("completed");
   EXPECT_THAT(model.calls().at(0).tools, Contains("wait_for_x_login"));
+  // A task reaches X's writes through no tool of its own.
+  for (const std::string_view write : {"like", "post", "reply", "follow"})
+    EXPECT_THAT(model.calls().at(0).tools, Not(Contains(write)));
 
   page.click(".social-materials__summary");
   page.wait_until("document.querySelectorAll('.social-materials .note-card').length === 30", 60s);

@@ -157,6 +157,8 @@ Json XSite::answer_api(std::string_view name, const Json& request) {
 Json XSite::session() const {
   Json card_opens = Json::object();
   for (const auto& [card, opened] : switches_.card_opens) card_opens[card] = opened;
+  Json profile_redirects = Json::object();
+  for (const auto& [from, to] : switches_.profile_redirects) profile_redirects[from] = to;
   Json::array_t accounts;
   for (const XAccount& account : content_.accounts) accounts.push_back(account_state(account));
   return {{"viewer", switches_.signed_in ? Json(X_VIEWER) : Json()},
@@ -178,6 +180,7 @@ Json XSite::session() const {
           {"composer_draft", switches_.composer_draft},
           {"overlay_stays_open", switches_.overlay_stays_open},
           {"leaves_after_click", switches_.leaves_after_click},
+          {"profile_redirects", profile_redirects},
           {"rate_limited", switches_.rate_limited},
           {"accounts", accounts}};
 }

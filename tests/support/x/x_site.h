@@ -52,6 +52,8 @@ struct XSwitches {
   bool posts_never_show = false;
   // The reply overlay takes its reply and stays open, at its compose address.
   bool overlay_stays_open = false;
+  // By user name: the profile's address leads to this other account's.
+  std::map<std::string, std::string> profile_redirects;
   // Right after a follow or the overlay's reply is sent, the page goes to another site.
   bool leaves_after_click = false;
 };

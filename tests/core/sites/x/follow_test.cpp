@@ -51,10 +51,43 @@ TEST_F(XFollow, FollowsFromAHoverCardThatClosesAfterwards) {
   EXPECT_EQ(clicks(), std::vector<std::string>{"follow:card:slow_pour"});
 }
 
-TEST_F(XFollow, ARenamedControlIsNotFoundAndNotClicked) {
-  site.set({.renamed_toggles = true});
-  EXPECT_EQ(follow({{"profile", "slow_pour"}})["reason"], "follow_button_not_found");
+TEST_F(XFollow, ARenamedControlOrAnotherAccountsProfileIsNeverClicked) {
+  const struct {
+    XSwitches switches;
+    std::string reason;
+  } cases[] = {
+      {{.renamed_toggles = true}, "follow_button_not_found"},
+      {{.profile_redirects = {{"slow_pour", "bean_journal"}}}, "wrong_profile"},
+  };
+  for (const auto& [switches, reason] : cases) {
+    site.set(switches);
+    const Json answer = follow({{"profile", "slow_pour"}, {"wait_seconds", 2}});
+    EXPECT_EQ(answer["reason"], reason) << answer;
+    EXPECT_EQ(answer["submit_click_count"], 0);
+  }
   EXPECT_TRUE(site.follows_received().empty());
+  EXPECT_TRUE(clicks().empty());
+}
+
+TEST_F(XFollow, AHoverFollowWhosePageLeavesXRightAfterTheClickFailsAndIsNeverClickedAgain) {
+  site.set({.leaves_after_click = true});
+  visit("/home", "article");
+  EXPECT_THAT(error_of([&] {
+                follow({{"profile", "slow_pour"}, {"hover", true}});
+              }),
+              HasSubstr("is outside site skill \"x\" domains"));
+  EXPECT_EQ(site.follows_received(), (std::map<std::string, int>{{"slow_pour", 1}}));
+
+  // Back on the timeline, the card shows what the site took, and the receipt is settled from it.
+  site.set({});
+  visit("/home", "article");
+  const Json again = follow({{"profile", "slow_pour"}, {"hover", true}});
+  EXPECT_EQ(again["status"], "reconciled") << again;
+  EXPECT_EQ(again["submit_click_count"], 0);
+  EXPECT_EQ(again["dismissed"], true);
+  EXPECT_EQ(site.follows_received(), (std::map<std::string, int>{{"slow_pour", 1}}));
+  EXPECT_TRUE(eventually([&] { return !clicks().empty(); }));
+  EXPECT_EQ(clicks(), std::vector<std::string>{"follow:card:slow_pour"});
 }
 
 }  // namespace

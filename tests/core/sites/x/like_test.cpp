@@ -49,6 +49,22 @@ TEST_F(XLike, APostLikedAlreadyIsNotClicked) {
   EXPECT_TRUE(site.likes_received().empty());
 }
 
+TEST_F(XLike, LikesAPostThatQuotesAnotherAndNeverTheQuotedOne) {
+  const std::string quoting = "1900000000000000050";
+  site.edit([&](XContent& content) {
+    content.posts.insert(content.posts.begin(), {.id = quoting,
+                                                 .author = "coffee_lab",
+                                                 .text = "Look at this one",
+                                                 .published_at = "2026-12-02T08:00:00.000Z",
+                                                 .quotes = POST});
+  });
+  const Json answer = like({{"post", quoting}});
+  EXPECT_EQ(answer["status"], "committed") << answer;
+  EXPECT_EQ(site.likes_received(), (std::map<std::string, int>{{quoting, 1}}));
+  EXPECT_TRUE(eventually([&] { return !like_clicks().empty(); }));
+  EXPECT_EQ(like_clicks(), std::vector<std::string>{"like:" + quoting});
+}
+
 TEST_F(XLike, ALikeThatTheSiteNeverShowsIsUnknownUntilItDoes) {
   site.set({.likes_never_show = true});
   const Json unknown = like({{"post", POST}, {"wait_seconds", 1}});

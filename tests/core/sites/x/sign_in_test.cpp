@@ -2,6 +2,7 @@
 #include "agent/tool/context.h"
 #include "async/clock.h"
 #include "site_fixture.h"
+#include "sites/registry.h"
 #include "sites/x/tools/tools.h"
 
 namespace vemra::test {
@@ -41,6 +42,46 @@ TEST_F(XSignIn, SeesASignInDuringTheWaitWithoutSendingInput) {
   });
   EXPECT_EQ(wait({{"timeout_seconds", 20}})["logged_in"], true);
   EXPECT_TRUE(site.input().empty());
+}
+
+TEST_F(XSignIn, SignedOutEachWriteAsksForASignInAndGoesThroughOnceItIsMade) {
+  // In this order, each leaves the tab where the next one needs it: the last two start on the profile that the follow
+  // opened, whose timeline begins with the post that the timeline reply answers.
+  const struct {
+    std::string command;
+    Json arguments;
+  } writes[] = {
+      {"like", {{"post", "1800000000000000004"}}},
+      {"reply", {{"post", "1800000000000000005"}, {"text", "Signed in for this"}}},
+      {"follow", {{"profile", "slow_pour"}}},
+      {"reply", {{"post", "1800000000000000003"}, {"text", "And from the timeline"}, {"inline", true}}},
+      {"post", {{"text", "Back after signing in"}}},
+  };
+  const NativeSiteAdapter row = *find_native_site_adapter("x");
+  const auto write = [&](const std::string& command, const Json& arguments) {
+    return std::ranges::find(row.commands, command, &SiteCommand::name)->handler(tab.page(), arguments, {})["data"];
+  };
+  site.set({.signed_in = false});
+  for (const auto& [command, arguments] : writes) {
+    const Json answer = write(command, arguments);
+    EXPECT_EQ(answer["reason"], "login_required") << command << answer;
+    EXPECT_EQ(answer["submit_click_count"], 0);
+  }
+  EXPECT_FALSE(exists(home() / ".vemra" / "actions"));
+
+  std::jthread user([&] {
+    std::this_thread::sleep_for(1s);
+    site.sign_in();
+  });
+  EXPECT_EQ(wait({{"timeout_seconds", 20}})["logged_in"], true);
+  for (const auto& [command, arguments] : writes) {
+    const Json answer = write(command, arguments);
+    EXPECT_EQ(answer["status"], "committed") << command << answer;
+  }
+  EXPECT_EQ(site.likes_received().size(), 1u);
+  EXPECT_EQ(site.replies_received().size(), 2u);
+  EXPECT_EQ(site.follows_received().size(), 1u);
+  EXPECT_EQ(site.posts_received().size(), 1u);
 }
 
 TEST_F(XSignIn, TimesOutAfterTheClampedLimit) {

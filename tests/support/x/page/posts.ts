@@ -98,11 +98,21 @@ export interface Feed {
   [key: string]: unknown;
 }
 
-/** A list that loads its next page when the window nears its end. */
-export async function showList(column: HTMLElement, feed: Feed, draw: (item: Data) => HTMLElement): Promise<void> {
+/** A list that loads its next page when the window nears its end; its first page may have come already. */
+export async function showList(
+  column: HTMLElement,
+  feed: Feed,
+  draw: (item: Data) => HTMLElement,
+  first?: Data,
+): Promise<void> {
   let offset = 0;
   let loading = false;
   let more = true;
+  const show = (page: Data) => {
+    page.items.forEach((item: Data) => column.append(draw(item)));
+    offset += page.items.length;
+    more = page.more;
+  };
   const load = async () => {
     if (loading || !more) return;
     loading = true;
@@ -111,9 +121,7 @@ export async function showList(column: HTMLElement, feed: Feed, draw: (item: Dat
       offset,
     });
     if (!column.isConnected) return;
-    page.items.forEach((item: Data) => column.append(draw(item)));
-    offset += page.items.length;
-    more = page.more;
+    show(page);
     loading = false;
   };
   // Like X, the next page is asked for well before the end is in view.
@@ -123,7 +131,8 @@ export async function showList(column: HTMLElement, feed: Feed, draw: (item: Dat
     else if (nearEnd()) void load();
   };
   addEventListener("scroll", onScroll);
-  await load();
+  if (first) show(first);
+  else await load();
 }
 
 const REPLY_SHOWS_MS = 300;
@@ -144,7 +153,8 @@ function replyComposer(post: Data): HTMLElement {
   ) as HTMLButtonElement;
   box.append(nested, button);
   const text = () => editor.innerText.replace(/\n+$/, "");
-  editor.addEventListener("input", () => (button.disabled = !text().trim()));
+  // Read without layout, since it runs at every key.
+  editor.addEventListener("input", () => (button.disabled = !editor.textContent!.trim()));
   onClick(button, "reply", async () => {
     if (button.disabled) return;
     const { post: reply } = await api("compose", { text: text(), reply_to: post.id });
@@ -157,8 +167,9 @@ function replyComposer(post: Data): HTMLElement {
   return box;
 }
 
+/** As on X, the post arrives with the first page of its replies, and both are drawn at once. */
 export async function showConversation(main: HTMLElement, id: string): Promise<void> {
-  const { post } = await api("post", { id });
+  const [{ post }, replies] = await Promise.all([api("post", { id }), api("list", { kind: "replies", id, offset: 0 })]);
   await pause(40);
   if (!main.isConnected) return;
   if (!post) {
@@ -172,5 +183,10 @@ export async function showConversation(main: HTMLElement, id: string): Promise<v
   region.append(article(post), replyComposer(post));
   if (session.covered_likes) cover(region.querySelector('[role="group"] button:nth-child(3)')!);
   // Recommendations come after the replies, unlabelled, in the same region.
-  await showList(region, { kind: "replies", id }, (reply) => article(reply, reply.labelled ? post.author : ""));
+  await showList(
+    region,
+    { kind: "replies", id },
+    (reply) => article(reply, reply.labelled ? post.author : ""),
+    replies,
+  );
 }
