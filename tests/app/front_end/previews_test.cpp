@@ -70,6 +70,28 @@ TEST(Previews, AHostileRepositoryIsOnlyTextInTheTimelineTheAnswerAndTheViewer) {
   expect_hostile_post_inert(page, model, hostile, {.author = false, .comments = false, .body = ".github-readme"});
 }
 
+TEST(Previews, AHostileEpisodeIsOnlyTextInTheTimelineTheAnswerAndTheViewer) {
+  TlsServer server;
+  PodcastCatalogue catalogue(server);
+  const HostilePost hostile;
+  const std::string address = catalogue.plant(hostile);
+  ScriptedModel model(server);
+  model.script({call_tool("read_podcast_episode", {{"slug", "hostile"}, {"section", "transcript"}}),
+                answer_quoting(hostile, address)});
+  FrontEnd page;
+  page.run(R"(localStorage.setItem("vemra-language", "en");
+              localStorage.setItem("vemra-research-sources", '["podcast"]');)");
+  page.reload();
+  page.ask("Which episodes talk about beans?");
+  page.await_status("completed");
+  // The participants come from the episode's page, the summary from the catalogue, both once the viewer is open.
+  const std::string settled = fmt::format(
+      R"(document.querySelector(".note-podcast-people")?.textContent.includes({}) &&
+         document.querySelector("[data-podcast-section=tldr]")?.textContent.includes("Agreed"))",
+      to_json_text(Json(hostile.author())));
+  expect_hostile_post_inert(page, model, hostile, {.comments = false, .settled = settled});
+}
+
 TEST(Previews, ALinkOpenedBeforeTheTaskArchivesItsRepositoryFillsInWhenThePreviewArrives) {
   OneShot<> github_answers;
   TlsServer server;

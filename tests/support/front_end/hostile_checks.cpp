@@ -55,7 +55,10 @@ void expect_hostile_post_inert(FrontEnd& page, const ScriptedModel& model, const
   EXPECT_THAT(page.text_of(pill + " .note-cite__label"), AnyOf(Eq("post"), HasSubstr(opening)));
   page.click("[data-activity-turn]");
   page.wait_for(".activity .act-row");
-  EXPECT_THAT(page.texts_of(".activity .act-row__text"), Contains(HasSubstr(shown.author ? post.author() : opening)));
+  const std::vector<std::string> rows = page.texts_of(".activity .act-row__text");
+  EXPECT_TRUE(std::ranges::any_of(rows, [&](std::string_view row) {
+    return row.find(opening) != row.npos || (shown.author && row.find(post.author()) != row.npos);
+  })) << testing::PrintToString(rows);
 
   page.hover(pill);
   page.wait_for(".note-cite-pop");
@@ -68,6 +71,7 @@ void expect_hostile_post_inert(FrontEnd& page, const ScriptedModel& model, const
   page.click(pill + " .note-cite");
   page.wait_for(".note-viewer");
   page.await_text(shown.body, post.text());
+  if (!shown.settled.empty()) page.wait_until(shown.settled);
   texts = {post.text()};
   if (shown.author) texts.push_back(post.author());
   if (shown.comments) texts.push_back(post.comment());

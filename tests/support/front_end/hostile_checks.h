@@ -20,7 +20,9 @@ struct HostileShown {
   bool author = true;
   bool comments = true;
   // What in the viewer shows the post's text once it has arrived.
-  std::string_view body = ".note-viewer";
+  std::string body = ".note-viewer";
+  // An expression that holds once the viewer shows all that it fetches for the post, or "".
+  std::string settled;
 };
 
 // For a page that shows the finished task whose model read `post` and answered with `answer_quoting`. Looks at the

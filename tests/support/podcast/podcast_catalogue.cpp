@@ -30,7 +30,8 @@ Json show() {
 }  // namespace
 
 PodcastCatalogue::PodcastCatalogue(TlsServer& server)
-    : feeds_(server, {FEED_HOST}, [](const Request&, Response& response) { response.send(200, FEED, "text/xml"); }),
+    : server_(server),
+      feeds_(server, {FEED_HOST}, [](const Request&, Response& response) { response.send(200, FEED, "text/xml"); }),
       catalogue_(server, {HOST}, answer) {
   set_env("VEMRA_PODCAST_BASE_URL", fmt::format("{}/", BASE_URL));
 }
@@ -47,6 +48,23 @@ Json PodcastCatalogue::episode(const std::string& slug) {
           {"tldr_md_alt", "摘要 " + slug},
           {"digest_md", nullptr},
           {"transcript_md", "**Grace:** Welcome to " + slug}};
+}
+
+std::string PodcastCatalogue::plant(const HostilePost& hostile) {
+  Json episode = PodcastCatalogue::episode("hostile");
+  episode["title"] = episode["title_alt"] = episode["transcript_md"] = hostile.text();
+  episode["tldr_md"] = episode["tldr_md_alt"] = hostile.comment();
+  episode["shows"]["name"] = episode["shows"]["hosts"] = hostile.author();
+  // As the site streams its page data: JSON in a script's string, where no "</" may end the script.
+  const Json chunk = {1, "5:" + to_json_text(Json{{"participants", {hostile.author()}}})};
+  const std::string page = fmt::format("<!doctype html><script>self.__next_f.push({})</script>",
+                                       replace_all(to_json_text(chunk), "</", "<\\/"));
+  planted_.emplace(server_, std::vector<std::string>{HOST}, [=](const Request& request, Response& response) {
+    if (request.path == "/api/v1/episodes/hostile") return response.send_json(episode);
+    if (request.path == "/e/hostile") return response.send_html(page);
+    answer(request, response);
+  });
+  return fmt::format("{}/e/hostile", BASE_URL);
 }
 
 void PodcastCatalogue::answer(const Request& request, Response& response) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "support/hostile/hostile_post.h"
 #include "support/tls_server.h"
 
 namespace vemra::test {
@@ -23,12 +25,17 @@ class PodcastCatalogue {
   std::vector<Request> requests() const { return catalogue_.requests(); }
 
   static Json episode(const std::string& slug);
+  // Adds the episode "hostile": its title and transcript are the text of `hostile`, its show and its one participant
+  // are named as its author, and its summary is its comment. Gives its address.
+  std::string plant(const HostilePost& hostile);
   // Answers as the catalogue does, for a handler that stands in front of it.
   static void answer(const Request& request, Response& response);
 
  private:
+  TlsServer& server_;
   Hosting feeds_;
   Hosting catalogue_;
+  std::optional<Hosting> planted_;
 };
 
 }  // namespace vemra::test
