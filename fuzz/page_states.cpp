@@ -1,7 +1,8 @@
 // What the page scripts of X, Instagram and LinkedIn report of a page: its state, the post and the click target that a
-// card offers, a draft and a list's ids. A click goes only to a target that names the expected post, at the point that
-// it gives; a step back counts as restored only on the same address.
+// card offers, a draft, a list's ids and a post's comments. A click goes only to a target that names the expected post,
+// at the point that it gives; a step back counts as restored only on the same address.
 #include "input.h"
+#include "sites/common/actions/comment_write.h"
 #include "sites/common/results.h"
 #include "sites/instagram/addresses.h"
 #include "sites/instagram/clicked_post.h"
@@ -57,12 +58,18 @@ void read_instagram(const Json& state, const Json& other) {
                                                           vemra::text_at(other, "video_url"));
   if (!post.is_object() || !post["ok"].is_boolean()) abort();
   (void)vemra::instagram::compact_comment(state);
-  (void)vemra::instagram::value_string_array(state);
 }
 
 void read_linkedin(const Json& state) {
-  (void)vemra::linkedin::value_string_array(state);
   (void)vemra::linkedin::linkedin_post_id_from_url(vemra::text_at(state, "url"));
+}
+
+// The comments that a post shows, as the sites' comment writes read them.
+void read_comments(const Json& state) {
+  const vemra::RenderedComments comments{state};
+  (void)comments.actor();
+  (void)comments.own_ids();
+  (void)comments.any_by_anyone();
 }
 
 }  // namespace
@@ -77,6 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   read_x(state, other);
   read_instagram(state, other);
   read_linkedin(state);
+  read_comments(state);
   (void)vemra::gate_reason(state);
   (void)vemra::is_terminal_state(state);
   (void)vemra::json_result(state);
