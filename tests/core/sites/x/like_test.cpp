@@ -78,11 +78,20 @@ TEST_F(XLike, ALikeThatTheSiteNeverShowsIsUnknownUntilItDoes) {
   EXPECT_EQ(site.likes_received(), (std::map<std::string, int>{{POST, 1}}));
 }
 
-TEST_F(XLike, ASignInWallStopsItBeforeAnyReceipt) {
-  site.set({.signed_in = false});
-  const Json answer = like({{"post", POST}});
-  EXPECT_EQ(answer["reason"], "login_required") << answer;
-  EXPECT_EQ(answer["submit_click_count"], 0);
+TEST_F(XLike, ASignInWallOrARateLimitStopsItBeforeAnyReceipt) {
+  const struct {
+    XSwitches switches;
+    std::string reason;
+  } cases[] = {
+      {{.signed_in = false}, "login_required"},
+      {{.rate_limited = true}, "rate_limited"},
+  };
+  for (const auto& [switches, reason] : cases) {
+    site.set(switches);
+    const Json answer = like({{"post", POST}});
+    EXPECT_EQ(answer["reason"], reason) << answer;
+    EXPECT_EQ(answer["submit_click_count"], 0);
+  }
   EXPECT_FALSE(exists(home() / ".vemra" / "actions"));
   EXPECT_TRUE(site.likes_received().empty());
 }

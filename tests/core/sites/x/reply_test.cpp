@@ -75,6 +75,7 @@ TEST_F(XReply, RefusesBeforeAnyReceiptWhatItCannotReplyTo) {
     std::string reason;
   } cases[] = {
       {{.signed_in = false}, POST, "login_required"},
+      {{.rate_limited = true}, POST, "rate_limited"},
       // A post that does not exist never paints.
       {{}, "1899999999999999999", "unhydrated"},
   };

@@ -141,5 +141,19 @@ TEST_F(XTimelineReply, APageThatLeavesXRightAfterTheSubmitFailsTheCallAndIsNever
   EXPECT_EQ(received(), 1);
 }
 
+TEST_F(XTimelineReply, AReplyMadeOnThePostsPageIsNeverMadeAgainFromTheTimeline) {
+  Json on_page = {{"post", POST}, {"text", TEXT}};
+  const NativeSiteAdapter row = *find_native_site_adapter("x");
+  const SiteCommand& command = *std::ranges::find(row.commands, "reply", &SiteCommand::name);
+  EXPECT_EQ(command.handler(tab.page(), on_page, {})["data"]["status"], "committed");
+
+  visit("/home", "article");
+  const size_t clicked = clicks_once(2).size();
+  EXPECT_THAT(error_of([&] { reply({}); }), HasSubstr("idempotency key is bound to a different action intent"));
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(clicks().size(), clicked);
+  EXPECT_EQ(received(), 1);
+}
+
 }  // namespace
 }  // namespace vemra::test
