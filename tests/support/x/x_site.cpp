@@ -178,6 +178,7 @@ Json XSite::session() const {
           {"renamed_toggles", switches_.renamed_toggles},
           {"covered_likes", switches_.covered_likes},
           {"composer_draft", switches_.composer_draft},
+          {"overlay_quotes_another", switches_.overlay_quotes_another},
           {"overlay_stays_open", switches_.overlay_stays_open},
           {"leaves_after_click", switches_.leaves_after_click},
           {"profile_redirects", profile_redirects},

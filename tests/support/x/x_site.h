@@ -50,6 +50,8 @@ struct XSwitches {
   std::string composer_draft;
   // A post or reply is taken and counted, but not shown until `show_taken_posts`.
   bool posts_never_show = false;
+  // The reply overlay quotes another post than the one whose icon opened it.
+  bool overlay_quotes_another = false;
   // The reply overlay takes its reply and stays open, at its compose address.
   bool overlay_stays_open = false;
   // By user name: the profile's address leads to this other account's.

@@ -1,5 +1,6 @@
 // Replying from a timeline through the reply overlay, against the fixture site in a real browser: the tab never leaves
 // the timeline, the reply is submitted once under a receipt, and never twice.
+#include "async/clock.h"
 #include "site_fixture.h"
 #include "sites/common/actions/action_store.h"
 #include "sites/registry.h"
@@ -103,6 +104,22 @@ TEST_F(XTimelineReply, RefusesBeforeAnyReceiptWhatItCannotReachFromTheTimeline) 
   }
   EXPECT_FALSE(exists(home() / ".vemra" / "actions"));
   EXPECT_TRUE(clicks().empty());
+}
+
+TEST_F(XTimelineReply, AnOverlayForAnotherPostIsClosedAndNothingIsTyped) {
+  site.set({.overlay_quotes_another = true});
+  visit("/home", "article");
+  Clock::set_speed(10);
+  const Json answer = reply({});
+  Clock::set_speed(1);
+  EXPECT_EQ(answer["reason"], "wrong_reply_target") << answer;
+  EXPECT_EQ(answer["editor"]["reason"], "timeout");
+  EXPECT_EQ(answer["submit_click_count"], 0);
+  EXPECT_EQ(receipt()->status, SocialActionStatus::Draft);
+  EXPECT_EQ(clicks_once(2), (std::vector<std::string>{"reply:" + POST, "overlay-close"}));
+  EXPECT_EQ(call("overlayClosed", {{"path", "/home"}})["status"], "returned");
+  EXPECT_EQ(keys_typed(), 0u);
+  EXPECT_TRUE(site.replies_received().empty());
 }
 
 TEST_F(XTimelineReply, AnOverlayThatStaysOpenLeavesTheReplyUnknownForGood) {

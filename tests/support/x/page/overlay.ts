@@ -3,9 +3,10 @@
 import { type Data, account, api, element, escaped, leaveIfAsked, onClick, session, stepBackQuietly } from "./app";
 
 /** Opens the overlay for `post`; it closes itself once its reply is sent, and the address returns to the page's. */
-export function openReplyOverlay(post: Data): void {
+export function openReplyOverlay(replied: Data): void {
   if (document.querySelector('[role="dialog"]')) return;
   history.pushState(null, "", "/compose/post");
+  const post = session.overlay_quotes_another ? { ...replied, author: "coffee_lab", text: "Another post" } : replied;
   const author = account(post.author);
   const dialog = element(`
     <div role="dialog" aria-modal="true" class="overlay">
@@ -36,7 +37,7 @@ export function openReplyOverlay(post: Data): void {
   onClick(button, "overlay-reply", async () => {
     if (button.disabled) return;
     button.disabled = true;
-    await api("compose", { text: text(), reply_to: post.id });
+    await api("compose", { text: text(), reply_to: replied.id });
     if (leaveIfAsked()) return;
     if (session.overlay_stays_open) {
       editor.replaceChildren();
