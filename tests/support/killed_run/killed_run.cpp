@@ -2,6 +2,7 @@
 
 #include "config/paths.h"
 #include "support/expectations.h"
+#include "support/stored_files.h"
 #include "support/temporary_home.h"
 #include "util/json_file.h"
 #include "util/text.h"
@@ -107,21 +108,7 @@ void KilledRuns::kill_and_restart() {
 }
 
 std::string KilledRuns::check_what_was_stored() {
-  for (const auto& entry : fs::recursive_directory_iterator(vemra_home_dir())) {
-    const Path& path = entry.path();
-    EXPECT_THAT(path.filename().native(), Not(HasSubstr(".damaged-"))) << "a stored file did not parse";
-    if (!entry.is_regular_file() || contains_any(path.native(), {"/webview/"})) continue;
-    const std::string text = read_file(path);
-    if (path.extension() == ".json") {
-      EXPECT_NO_THROW(parse_json(text)) << path;
-    } else if (path.extension() == ".jsonl") {
-      for (const std::string_view line : split_lines(text)) {
-        if (!line.empty()) {
-          EXPECT_NO_THROW(parse_json(line)) << path << ": " << line;
-        }
-      }
-    }
-  }
+  expect_stored_files_parse(vemra_home_dir());
   for (const auto& [id, status] : ended_) EXPECT_EQ(task(id)["status"], status) << id;
   const Json newest = task(newest_);
   const std::string status = text_at(newest, "status");

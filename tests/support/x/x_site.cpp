@@ -175,6 +175,7 @@ Json XSite::session() const {
           {"hover_card_opens_twice", switches_.hover_card_opens_twice},
           {"renamed_test_ids", switches_.renamed_test_ids},
           {"likes_never_show", switches_.likes_never_show},
+          {"follows_never_show", switches_.follows_never_show},
           {"renamed_toggles", switches_.renamed_toggles},
           {"covered_likes", switches_.covered_likes},
           {"composer_draft", switches_.composer_draft},

@@ -40,6 +40,8 @@ struct XSwitches {
   bool renamed_test_ids = false;
   // A like is taken and counted, but the page never shows it.
   bool likes_never_show = false;
+  // A follow is taken and counted, but the page never shows it.
+  bool follows_never_show = false;
   // Like and follow controls under test ids that the page script does not know.
   bool renamed_toggles = false;
   // Something lies over every like control.

@@ -19,6 +19,8 @@ export function wireFollows(root: HTMLElement, place: string): HTMLElement {
     onClick(button, `follow:${place}:${username}`, async () => {
       const { followed } = await api("follow", { username });
       if (leaveIfAsked()) return;
+      // The site may take a follow and show it late, or never.
+      if (session.follows_never_show) return;
       account(username).followed = followed;
       button.dataset.testid = followId(account(username), followed ? "unfollow" : "follow");
       button.textContent = followed ? "Following" : "Follow";
