@@ -13,6 +13,10 @@ TEST(KilledWrites, XReplyOnThePostsPage) {
   kill_every_way(test::x_reply_kind);
 }
 
+TEST(KilledWrites, XReplyFromTheTimeline) {
+  kill_every_way(test::x_timeline_reply_kind);
+}
+
 TEST(KilledWrites, XLike) {
   kill_every_way(test::x_like_kind);
 }

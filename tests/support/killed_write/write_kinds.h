@@ -13,6 +13,8 @@ class LinkedInSite;
 WriteKind x_post_kind(XSite& site);
 // On the post's own page.
 WriteKind x_reply_kind(XSite& site);
+// Through the overlay of a post's reply icon in the home timeline.
+WriteKind x_timeline_reply_kind(XSite& site);
 WriteKind x_like_kind(XSite& site);
 // From the card of a name in the home timeline.
 WriteKind x_hover_follow_kind(XSite& site);

@@ -6,6 +6,8 @@ namespace {
 
 constexpr double WAIT_SECONDS = 3;
 const std::string REPLIED_POST = "1800000000000000002";
+// On the home timeline.
+const std::string TIMELINE_POST = "1800000000000000003";
 
 int count_of(const std::map<std::string, int>& counts, const std::string& key) {
   const auto found = counts.find(key);
@@ -57,6 +59,22 @@ WriteKind x_reply_kind(XSite& site) {
   kind.idempotency_key = [](int round) { return key("reply", fmt::format("{}:{}", REPLIED_POST, text_of(round))); };
   kind.received = [&site](int round) { return count_of(site.replies_received(), text_of(round)); };
   kind.hide_what_is_taken = [&site](bool hide) { hide_composed(site, hide); };
+  return kind;
+}
+
+WriteKind x_timeline_reply_kind(XSite& site) {
+  WriteKind kind = x_kind(site, "x reply from the timeline", "reply");
+  kind.open = "https://x.com/home";
+  kind.ready = "document.querySelector('article') !== null";
+  kind.arguments = [](int round) {
+    return Json{{"post", TIMELINE_POST}, {"text", text_of(round)}, {"inline", true}, {"wait_seconds", WAIT_SECONDS}};
+  };
+  kind.idempotency_key = [](int round) { return key("reply", fmt::format("{}:{}", TIMELINE_POST, text_of(round))); };
+  kind.received = [&site](int round) { return count_of(site.replies_received(), text_of(round)); };
+  // It reads back the overlay closing, so an overlay that stays open holds it there.
+  kind.hide_what_is_taken = [&site](bool hide) { site.set({.overlay_stays_open = hide}); };
+  // Its receipt ends with what the overlay showed, and a repeat never looks for the reply.
+  kind.repeat_settles = false;
   return kind;
 }
 

@@ -34,6 +34,10 @@ TEST_F(KilledXWrites, AReplyOnThePostsPageIsNeverSentTwice) {
   kill_at_every_stage(x_reply_kind(site), {Typing, Prepared, Reserved, SubmitReceived, Observing, Random});
 }
 
+TEST_F(KilledXWrites, AReplyFromTheTimelineIsNeverSentTwice) {
+  kill_at_every_stage(x_timeline_reply_kind(site), {Typing, Prepared, Reserved, SubmitReceived, Observing, Random});
+}
+
 TEST_F(KilledXWrites, ALikeIsNeverSentTwiceAndWhatWasSentIsReconciled) {
   kill_at_every_stage(x_like_kind(site), {Prepared, Reserved, SubmitReceived, Observing, Random});
 }
