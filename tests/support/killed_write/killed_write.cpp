@@ -66,6 +66,8 @@ WriteProcess::WriteProcess(const WriteKind& kind, const Json& arguments, const s
 Json WriteProcess::answer() {
   const std::optional<std::string> line = process_.output().read_line();
   const ExitStatus status = process_.wait();
+  // 1 is an answer with "error"; anything else, such as a sanitizer's report, is a fault of its own.
+  EXPECT_TRUE(status.code == 0 || status.code == 1) << "the command ended with " << status.to_string();
   if (!line || line->empty()) return {{"error", fmt::format("ended with no answer, {}", status.to_string())}};
   return parse_json(*line);
 }
