@@ -24,8 +24,8 @@ WriteKind instagram_comment_kind(InstagramSite& site) {
               },
           .keys_typed =
               [&site] {
-                return static_cast<size_t>(std::ranges::count_if(
-                    site.input(), [](const InstagramInput& input) { return input.type == "key"; }));
+                return static_cast<size_t>(
+                    std::ranges::count_if(site.input(), [](const SiteInput& input) { return input.type == "key"; }));
               },
           .hide_what_is_taken =
               [&site](bool hide) {
