@@ -18,7 +18,7 @@ WriteKind linkedin_comment_kind(LinkedInSite& site) {
     return static_cast<int>(std::ranges::count(site.submitted_comments(), text_of(round)));
   };
   kind.hide_what_is_taken = [&site](bool hide) {
-    site.set({.composer = hide ? SiteComposer::ShowsLate : SiteComposer::Works});
+    site.set({.composer = hide ? LinkedInComposer::ShowsLate : LinkedInComposer::Works});
     if (!hide) site.show_taken_comments();
   };
   kind.new_browser_every_round = true;

@@ -79,24 +79,24 @@ Json comment_state(const SitePostComment& comment) {
           {"reactions", "3"},     {"replies", replies}};
 }
 
-std::string_view markup_name(SiteMarkup markup) {
-  if (markup == SiteMarkup::ListItems) return "list_items";
-  return markup == SiteMarkup::Unknown ? "unknown" : "classic";
+std::string_view markup_name(LinkedInMarkup markup) {
+  if (markup == LinkedInMarkup::ListItems) return "list_items";
+  return markup == LinkedInMarkup::Unknown ? "unknown" : "classic";
 }
 
-std::string_view composer_name(SiteComposer composer) {
+std::string_view composer_name(LinkedInComposer composer) {
   switch (composer) {
-    case SiteComposer::Covered:
+    case LinkedInComposer::Covered:
       return "covered";
-    case SiteComposer::Disabled:
+    case LinkedInComposer::Disabled:
       return "disabled";
-    case SiteComposer::TwoSubmits:
+    case LinkedInComposer::TwoSubmits:
       return "two_submits";
-    case SiteComposer::HoldsDraft:
+    case LinkedInComposer::HoldsDraft:
       return "holds_draft";
-    case SiteComposer::ShowsLate:
+    case LinkedInComposer::ShowsLate:
       return "shows_late";
-    case SiteComposer::Works:
+    case LinkedInComposer::Works:
       break;
   }
   return "works";
@@ -204,7 +204,7 @@ void LinkedInSite::send_document(const Request& request, Response& response) {
   const bool open = open_to_visitors(request.path) || (post && post->open_to_visitors);
   lock.unlock();
 
-  if (switches.block == SiteBlock::Challenge && !request.path.starts_with("/checkpoint"))
+  if (switches.block == LinkedInBlock::Challenge && !request.path.starts_with("/checkpoint"))
     return response.redirect("/checkpoint/challenge/");
   if (!switches.signed_in && !open)
     return response.redirect(fmt::format("/authwall?sessionRedirect={}", percent_encode(request.url)));
@@ -223,10 +223,10 @@ Json LinkedInSite::answer_api(std::string_view name, const Json& request) {
     return {{"signed_in", switches_.signed_in},
             {"viewer", person_state(VIEWER)},
             {"markup", markup_name(switches_.markup)},
-            {"block", switches_.block == SiteBlock::RateLimit ? "rate_limit" : ""},
+            {"block", switches_.block == LinkedInBlock::RateLimit ? "rate_limit" : ""},
             {"composer", composer_name(switches_.composer)},
             {"post_shown_twice", switches_.post_shown_twice},
-            {"late_comments", switches_.composer == SiteComposer::ShowsLate},
+            {"late_comments", switches_.composer == LinkedInComposer::ShowsLate},
             {"delay_ms", to_millis(DELAY)}};
   }
   if (name == "search") return search(request);
@@ -359,7 +359,7 @@ Json LinkedInSite::take_comment(const Json& request) {
   submitted_.push_back(text_at(request, "text"));
   const SitePostComment comment{fmt::format("urn:li:comment:(activity:{},9{:03})", post_id, submitted_.size()), VIEWER,
                                 text_at(request, "text")};
-  if (switches_.composer == SiteComposer::ShowsLate) {
+  if (switches_.composer == LinkedInComposer::ShowsLate) {
     taken_[post_id].push_back(comment);
     return {{"comment", nullptr}};
   }

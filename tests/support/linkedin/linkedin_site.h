@@ -35,9 +35,9 @@ struct SitePost {
   std::vector<SitePostComment> comments;
 };
 
-enum class SiteMarkup { Classic, ListItems, Unknown };
-enum class SiteBlock { None, RateLimit, Challenge };
-enum class SiteComposer {
+enum class LinkedInMarkup { Classic, ListItems, Unknown };
+enum class LinkedInBlock { None, RateLimit, Challenge };
+enum class LinkedInComposer {
   Works,
   Covered,
   Disabled,
@@ -51,9 +51,9 @@ enum class SiteComposer {
 // A page reads these as it loads, except that an open one notices a sign-in.
 struct LinkedInSwitches {
   bool signed_in = true;
-  SiteMarkup markup = SiteMarkup::Classic;
-  SiteBlock block = SiteBlock::None;
-  SiteComposer composer = SiteComposer::Works;
+  LinkedInMarkup markup = LinkedInMarkup::Classic;
+  LinkedInBlock block = LinkedInBlock::None;
+  LinkedInComposer composer = LinkedInComposer::Works;
   bool post_shown_twice = false;
 };
 

@@ -84,10 +84,10 @@ TEST_F(LinkedInComment, IsRefusedBeforeTheSubmitWhenThePageIsNotAsItMustBe) {
     LinkedInSwitches switches;
     const char* reason;
   } cases[] = {
-      {{.composer = SiteComposer::Covered}, "comment_submit_obscured"},
-      {{.composer = SiteComposer::Disabled}, "comment_submit_disabled"},
-      {{.composer = SiteComposer::TwoSubmits}, "ambiguous_comment_submit"},
-      {{.composer = SiteComposer::HoldsDraft}, "comment_editor_not_empty_or_focused"},
+      {{.composer = LinkedInComposer::Covered}, "comment_submit_obscured"},
+      {{.composer = LinkedInComposer::Disabled}, "comment_submit_disabled"},
+      {{.composer = LinkedInComposer::TwoSubmits}, "ambiguous_comment_submit"},
+      {{.composer = LinkedInComposer::HoldsDraft}, "comment_editor_not_empty_or_focused"},
       {{.post_shown_twice = true}, "wrong_post"},
       {{.signed_in = false}, "login_required"},
   };
@@ -105,7 +105,7 @@ TEST_F(LinkedInComment, IsRefusedBeforeTheSubmitWhenThePageIsNotAsItMustBe) {
 }
 
 TEST_F(LinkedInComment, ThatTheSiteShowsLateStaysUnknownUntilItIsSeen) {
-  site.set({.composer = SiteComposer::ShowsLate});
+  site.set({.composer = LinkedInComposer::ShowsLate});
   Json impatient = input();
   impatient["wait_seconds"] = 2;
   const Json posted = run("comment", impatient);

@@ -32,7 +32,7 @@ TEST_F(LinkedInCommands, CancellingEndsACallThatWaitsOrCollects) {
   const Tool wait = linkedin::linkedin_wait_for_login_tool(tab->page());
   expect_interruptible([&] { wait.call({{"timeout_seconds", 600}}, ToolContext("run", home() / "run")); });
 
-  site.set({.markup = SiteMarkup::Unknown});
+  site.set({.markup = LinkedInMarkup::Unknown});
   expect_interruptible([&] { run("get-posts", {{"posts", {POST_URL}}, {"wait_seconds", 330}}); });
   site.set({});
   expect_interruptible([&] { run("search", {{"query", "data analyst"}, {"num", 60}}); });

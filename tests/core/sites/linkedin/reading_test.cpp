@@ -21,7 +21,7 @@ size_t comments_in(const Json& comments) {
 }
 
 TEST_F(LinkedInCommands, SearchCollectsEachPersonOnceAcrossLazyPages) {
-  for (const SiteMarkup markup : {SiteMarkup::Classic, SiteMarkup::ListItems}) {
+  for (const LinkedInMarkup markup : {LinkedInMarkup::Classic, LinkedInMarkup::ListItems}) {
     site.set({.markup = markup});
     const Json found = run("search", {{"query", "data analyst"}, {"num", 25}});
     ASSERT_EQ(found["ok"], true) << found;
@@ -62,7 +62,7 @@ TEST_F(LinkedInCommands, SearchReadsEveryTypeAndAnEmptyPage) {
 }
 
 TEST_F(LinkedInCommands, UnknownMarkupStillYieldsPeopleByTheirLinks) {
-  site.set({.markup = SiteMarkup::Unknown});
+  site.set({.markup = LinkedInMarkup::Unknown});
   const Json found = run("search", {{"query", "data analyst"}, {"num", 12}});
   ASSERT_EQ(found["count"], 12) << found;
   EXPECT_EQ(found["results"][11]["id"], "person-12");
@@ -133,7 +133,7 @@ TEST_F(LinkedInCommands, APostIsReadWithItsPictureAndCommentsBehindItsControls) 
 }
 
 TEST_F(LinkedInCommands, UnknownPostMarkupIsUnavailableAfterTheWaitWithTheRefusal) {
-  site.set({.markup = SiteMarkup::Unknown});
+  site.set({.markup = LinkedInMarkup::Unknown});
   const Json read = run("get-posts", {{"posts", {POST_URL}}, {"wait_seconds", 1}});
   EXPECT_EQ(read["posts"][0]["reason"], "post_unavailable") << read;
   EXPECT_EQ(read["posts"][0]["entity"]["error"], "post_not_hydrated");
@@ -141,9 +141,9 @@ TEST_F(LinkedInCommands, UnknownPostMarkupIsUnavailableAfterTheWaitWithTheRefusa
 
 TEST_F(LinkedInCommands, BlockedPagesAreGatesNeverEmptyResults) {
   const struct {
-    SiteBlock block;
+    LinkedInBlock block;
     std::string_view reason;
-  } cases[] = {{SiteBlock::RateLimit, "rate_limited"}, {SiteBlock::Challenge, "challenge_required"}};
+  } cases[] = {{LinkedInBlock::RateLimit, "rate_limited"}, {LinkedInBlock::Challenge, "challenge_required"}};
   for (const auto& [block, reason] : cases) {
     site.set({.block = block});
     const Json search = run("search", {{"query", "data analyst"}});
