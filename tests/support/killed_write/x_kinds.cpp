@@ -29,7 +29,7 @@ WriteKind x_kind(XSite& site, std::string name, std::string command) {
           .keys_typed =
               [&site] {
                 return static_cast<size_t>(
-                    std::ranges::count_if(site.input(), [](const XInput& input) { return input.type == "key"; }));
+                    std::ranges::count_if(site.input(), [](const SiteInput& input) { return input.type == "key"; }));
               },
           .desktop_window = true};
 }

@@ -53,11 +53,8 @@ void XSite::sign_in() {
   switches_.signed_in = true;
 }
 
-std::vector<XInput> XSite::input() const {
-  const std::lock_guard lock(mutex_);
-  std::vector<XInput> input;
-  for (const auto& [time, event] : input_) input.push_back(event);
-  return input;
+std::vector<SiteInput> XSite::input() const {
+  return input_.events();
 }
 
 std::vector<std::string> XSite::loaded_pages() const {
@@ -125,7 +122,7 @@ void XSite::answer(const Request& request, Response& response) {
 
 Json XSite::answer_api(std::string_view name, const Json& request) {
   if (name == "input") {
-    input_.emplace(request.at("at"), XInput{request.at("type"), request.at("target"), request.at("trusted")});
+    input_.record(request);
     return Json::object();
   }
   if (name == "session") return session();

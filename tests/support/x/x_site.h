@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cdp/page/page_session.h"
+#include "support/site/input_log.h"
 #include "support/tls_server.h"
 #include "support/x/x_content.h"
 
@@ -62,15 +63,6 @@ struct XSwitches {
   bool leaves_after_click = false;
 };
 
-// An input event that reached the page.
-struct XInput {
-  // "click", "key" or "hover"
-  std::string type;
-  // What it landed on, such as "time:ID", "tab:Following", "nav:notifications", "name:USER", or "".
-  std::string target;
-  bool trusted = false;
-};
-
 // Plays x.com, twitter.com (which redirects to it), pbs.twimg.com and video.twimg.com. Like the site it paints late,
 // loads lists as they scroll, opens a post in the page when its timestamp is clicked (the address first, the author a
 // moment later), opens a reply overlay over the timeline at /compose/post when a reply icon is clicked, and takes only
@@ -90,8 +82,9 @@ class XSite {
   void set(XSwitches switches);
   void sign_in();
 
-  // In order. The page reports input as it happens, a moment after the fact.
-  std::vector<XInput> input() const;
+  // In order. The page reports input as it happens, a moment after the fact: clicks, keys and hovers. A click's
+  // target is what it landed on, such as "time:ID", "tab:Following", "nav:notifications", "name:USER", or "".
+  std::vector<SiteInput> input() const;
   // The paths of the documents that were loaded. In-page moves load none.
   std::vector<std::string> loaded_pages() const;
   // The ids of the posts that were asked for, served or not.
@@ -123,7 +116,7 @@ class XSite {
   XContent content_ = standard_x_content();
   XSwitches switches_;
   size_t posts_asked_for_ = 0;
-  std::multimap<double, XInput> input_;
+  InputLog input_;
   std::vector<std::string> loaded_pages_;
   std::vector<std::string> requested_posts_;
   std::map<std::string, int> likes_received_;

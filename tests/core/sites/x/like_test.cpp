@@ -19,7 +19,7 @@ class XLike : public XTab {
 
   std::vector<std::string> like_clicks() {
     std::vector<std::string> clicks;
-    for (const XInput& input : site.input()) {
+    for (const SiteInput& input : site.input()) {
       EXPECT_TRUE(input.trusted) << input.target;
       if (input.type == "click") clicks.push_back(input.target);
     }

@@ -20,7 +20,7 @@ class XPosting : public XTab {
   }
 
   size_t keys_typed() const {
-    return std::ranges::count_if(site.input(), [](const XInput& input) { return input.type == "key"; });
+    return std::ranges::count_if(site.input(), [](const SiteInput& input) { return input.type == "key"; });
   }
   int received(const std::string& text) const {
     const auto posts = site.posts_received();
@@ -47,7 +47,7 @@ TEST_F(XPosting, PostsTwoLinesOnceAndARepeatTypesNoKey) {
   EXPECT_EQ(first["receipt"]["reconciled_target_id"], id);
   EXPECT_EQ(site.content().posts.front().id, id);
   EXPECT_EQ(site.loaded_pages(), std::vector<std::string>{"/bean_journal"});
-  for (const XInput& input : site.input()) EXPECT_TRUE(input.trusted) << input.target;
+  for (const SiteInput& input : site.input()) EXPECT_TRUE(input.trusted) << input.target;
 
   const size_t keys = keys_typed();
   EXPECT_GT(keys, 40u);

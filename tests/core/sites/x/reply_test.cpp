@@ -21,7 +21,7 @@ class XReply : public XTab {
   }
 
   size_t keys_typed() const {
-    return std::ranges::count_if(site.input(), [](const XInput& input) { return input.type == "key"; });
+    return std::ranges::count_if(site.input(), [](const SiteInput& input) { return input.type == "key"; });
   }
   int received() const {
     const auto replies = site.replies_received();
@@ -39,7 +39,7 @@ TEST_F(XReply, RepliesOnThePostsPageOnceAndARepeatTypesNoKey) {
   const XContent content = site.content();
   EXPECT_EQ(content.posts.front().reply_to, POST);
   EXPECT_EQ(first["receipt"]["reconciled_target_id"], content.posts.front().id);
-  for (const XInput& input : site.input()) EXPECT_TRUE(input.trusted) << input.target;
+  for (const SiteInput& input : site.input()) EXPECT_TRUE(input.trusted) << input.target;
 
   const size_t keys = keys_typed();
   const Json again = reply({});

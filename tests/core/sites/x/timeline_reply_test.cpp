@@ -23,7 +23,7 @@ class XTimelineReply : public XTab {
 
   std::vector<std::string> clicks() {
     std::vector<std::string> clicks;
-    for (const XInput& input : site.input()) {
+    for (const SiteInput& input : site.input()) {
       EXPECT_TRUE(input.trusted) << input.target;
       if (input.type == "click") clicks.push_back(input.target);
     }
@@ -35,7 +35,7 @@ class XTimelineReply : public XTab {
     return clicks();
   }
   size_t keys_typed() const {
-    return std::ranges::count_if(site.input(), [](const XInput& input) { return input.type == "key"; });
+    return std::ranges::count_if(site.input(), [](const SiteInput& input) { return input.type == "key"; });
   }
   int received() const {
     const auto replies = site.replies_received();

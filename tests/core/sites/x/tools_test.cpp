@@ -22,7 +22,7 @@ class XTools : public XTab {
 
   std::vector<std::string> clicks() {
     std::vector<std::string> clicks;
-    for (const XInput& input : site.input()) {
+    for (const SiteInput& input : site.input()) {
       EXPECT_TRUE(input.trusted) << input.target;
       if (input.type == "click") clicks.push_back(input.target);
     }

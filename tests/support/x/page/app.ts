@@ -1,6 +1,9 @@
 // What all parts of the site share: its server, its session, and its ways with markup and input.
 
-export type Data = any;
+import { type Data, element } from "../../site/page";
+
+export { recordInput, reportInput as report } from "../../site/input";
+export { type Data, element, go, onTrustedClick as onClick, pause } from "../../site/page";
 
 export const session: Data = {};
 
@@ -24,34 +27,6 @@ export const tid = (name: string): string => (session.renamed_test_ids ? `${name
 export const escaped = (text: string): string =>
   String(text).replace(/[&<>"\n]/g, (character) => (character === "\n" ? "<br>" : `&#${character.charCodeAt(0)};`));
 
-export function element(markup: string): HTMLElement {
-  const template = document.createElement("template");
-  template.innerHTML = markup.trim();
-  return template.content.firstElementChild as HTMLElement;
-}
-
-export const pause = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
-
-/** `name` is what the record of input calls the control. A script's click does nothing. */
-export function onClick(control: HTMLElement, name: string, handler: () => unknown): HTMLElement {
-  control.dataset.control = name;
-  control.addEventListener("click", (event) => {
-    event.preventDefault();
-    if (event.isTrusted) handler();
-  });
-  return control;
-}
-
-export function report(type: string, target: string, trusted: boolean): void {
-  void api("input", { type, target, trusted, at: performance.timeOrigin + performance.now() });
-}
-
-export function recordInput(): void {
-  const controlAt = ({ target }: Event) => (target as Element).closest<HTMLElement>("[data-control]")?.dataset.control;
-  addEventListener("click", (event) => report("click", controlAt(event) ?? "", event.isTrusted), true);
-  addEventListener("keydown", (event) => report("key", event.key, event.isTrusted), true);
-}
-
 /** A step back that the page makes itself, which leaves what it shows as it is. */
 export const routing = { quietSteps: 0 };
 
@@ -65,12 +40,6 @@ export function leaveIfAsked(): boolean {
   if (!session.leaves_after_click) return false;
   location.assign("https://pbs.twimg.com/elsewhere.png");
   return true;
-}
-
-/** Moves to another page of the site without loading a document. */
-export function go(address: string): void {
-  history.pushState(null, "", address);
-  dispatchEvent(new Event("route"));
 }
 
 export const account = (username: string): Data =>
