@@ -3,6 +3,7 @@
 // at the point that it gives; a step back counts as restored only on the same address.
 #include "input.h"
 #include "sites/common/actions/comment_write.h"
+#include "sites/common/actions/guarded_write.h"
 #include "sites/common/results.h"
 #include "sites/instagram/addresses.h"
 #include "sites/instagram/clicked_post.h"
@@ -35,7 +36,7 @@ void read_x(const Json& state, const Json& other) {
   (void)vemra::x::x_source_surface_anchor_matches(state, other);
   (void)vemra::x::x_clicked_post_result(id, url, state, other, state, vemra::member(state, "stage_errors"), other);
   (void)vemra::x::status_or(state, "unknown");
-  (void)vemra::x::value_string_array(state);
+  (void)vemra::ids_of(state);
   (void)vemra::x::draft_text(state);
   (void)vemra::x::followers_path(url);
   (void)vemra::x::on_x_home(url);

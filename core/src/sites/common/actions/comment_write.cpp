@@ -92,11 +92,7 @@ ActionActor RenderedComments::actor() const {
 }
 
 std::vector<std::string> RenderedComments::own_ids() const {
-  std::vector<std::string> ids;
-  for (const Json& id : array_at(state, "ids")) {
-    if (id.is_string()) ids.push_back(id);
-  }
-  return ids;
+  return ids_of(state);
 }
 
 bool RenderedComments::any_by_anyone() const {

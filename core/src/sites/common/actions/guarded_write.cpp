@@ -62,6 +62,14 @@ Json replay_from_receipt(const ActionStore& store, ActionReceipt& receipt, const
   return answer;
 }
 
+std::vector<std::string> ids_of(const Json& reading) {
+  std::vector<std::string> ids;
+  for (const Json& id : array_at(reading, "ids")) {
+    if (id.is_string()) ids.push_back(id);
+  }
+  return ids;
+}
+
 std::optional<std::string> first_new_id(const std::vector<std::string>& ids,
                                         const std::vector<std::string>& earlier_ids) {
   for (const std::string& id : ids) {

@@ -23,6 +23,9 @@ std::optional<Json> recorded_answer(const ActionReceipt& receipt);
 // The answer to a repeated call from its receipt, with no click: `recorded_answer`, after settling an unsettled
 // submit for the first of `ids_now` that the page did not show before it. The receipt must be past its preparation.
 Json replay_from_receipt(const ActionStore& store, ActionReceipt& receipt, const std::vector<std::string>& ids_now);
+// The texts among the `ids` of a page script's reading, in order: what the page shows of the write's kind, as
+// `replay_from_receipt` and `first_new_id` take them.
+std::vector<std::string> ids_of(const Json& reading);
 // The first of `ids` that is not among `earlier_ids`.
 std::optional<std::string> first_new_id(const std::vector<std::string>& ids,
                                         const std::vector<std::string>& earlier_ids);

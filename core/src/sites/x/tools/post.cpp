@@ -76,7 +76,7 @@ class PostAction {
     wait_for_browser_tool(page_, {SITE_ID, "feedState", nullptr}, TARGET_WAIT);
     const Json baseline = rendered();
     if (text_at(baseline, "status") == "graduated_access") refuse("graduated_access", "reconcile", baseline);
-    const std::vector<std::string> baseline_ids = value_string_array(baseline);
+    const std::vector<std::string> baseline_ids = ids_of(baseline);
     receipt_ = open_action(store_, fmt::format("x:post:{}:{}", actor_, text_),
                            {.platform = std::string(SITE_ID),
                             .action = SocialActionKind::Publish,
@@ -123,7 +123,7 @@ class PostAction {
     if (!point) refuse_and_close(status_or(submit, "post_submit_unavailable"), "submit", submit);
     const Json latest = rendered();
     if (text_at(latest, "actor") != actor_) refuse_and_close("actor_changed_before_submit", "reconcile", latest);
-    const std::vector<std::string> earlier_ids = value_string_array(latest);
+    const std::vector<std::string> earlier_ids = ids_of(latest);
     if (first_new_id(earlier_ids, baseline_ids)) {
       close_post_composer(page_);
       return already_present(latest, std::nullopt);
@@ -168,7 +168,7 @@ class PostAction {
       last_state_ = rendered();
       if (text_at(last_state_, "status") == "graduated_access") return true;
       if (text_at(last_state_, "actor") != actor_) throw Error("signed-in actor changed after submit dispatch");
-      created_ = first_new_id(value_string_array(last_state_), earlier_ids);
+      created_ = first_new_id(ids_of(last_state_), earlier_ids);
       return created_.has_value();
     });
     return {.seen = created_.has_value(), .created_id = created_};

@@ -93,7 +93,7 @@ class PermalinkReply {
 
   // A submit reserved before: it is never made again, and the conversation may show by now that it landed.
   Json answer_again(const Json& baseline) {
-    return with_request(replay_from_receipt(store_, receipt_, value_string_array(baseline)));
+    return with_request(replay_from_receipt(store_, receipt_, ids_of(baseline)));
   }
 
   Json reply(const Json& baseline) {
@@ -127,7 +127,7 @@ class PermalinkReply {
     const Json latest = rendered();
     if (!is_true_at(latest, "ok") || text_at(latest, "author") != actor_ || is_true_at(latest, "visible"))
       refuse("actor_or_reply_state_changed_before_submit", {{"reconcile", latest}});
-    return report(submit_reply(*submit_point, value_string_array(latest)), baseline);
+    return report(submit_reply(*submit_point, ids_of(latest)), baseline);
   }
 
   SubmitOutcome submit_reply(const Json& point, const std::vector<std::string>& earlier_ids) {
@@ -145,7 +145,7 @@ class PermalinkReply {
     const auto id = poll_until(seconds(request_.wait_seconds), READ_BACK_INTERVAL, [&] {
       last_state_ = rendered();
       if (text_at(last_state_, "author") != actor_) throw Error("signed-in actor changed after submit dispatch");
-      return first_new_id(value_string_array(last_state_), earlier_ids);
+      return first_new_id(ids_of(last_state_), earlier_ids);
     });
     return {.seen = id.has_value(), .created_id = id};
   }

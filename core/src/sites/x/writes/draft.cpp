@@ -20,14 +20,6 @@ std::string status_or(const Json& result, std::string_view fallback) {
   return status.empty() ? std::string(fallback) : status;
 }
 
-std::vector<std::string> value_string_array(const Json& state) {
-  std::vector<std::string> ids;
-  for (const Json& id : array_at(state, "ids")) {
-    if (id.is_string()) ids.push_back(id);
-  }
-  return ids;
-}
-
 std::string draft_text(const Json& draft) {
   return std::string(trim(text_at(draft, "value")));
 }

@@ -16,8 +16,6 @@ namespace vemra::x {
 Json run_x(const PageSession& page, std::string_view callable, Json arguments = nullptr);
 // The result's `status`, else `fallback`.
 std::string status_or(const Json& result, std::string_view fallback);
-// The strings of the state's `ids`, in order.
-std::vector<std::string> value_string_array(const Json& state);
 // A draft state's `value` with the white space around it trimmed, or "".
 std::string draft_text(const Json& draft);
 
