@@ -44,14 +44,6 @@ const Language LANGUAGES[] = {
      "[work](note:{dy}) film the brewing."},
 };
 
-// Called a moment after the last step, as a model that thinks does, by when the page has drawn itself.
-Reply browser_tool(std::string site, std::string tool, Json args = Json::object()) {
-  return Reply([site = std::move(site), tool = std::move(tool), args = std::move(args)](const ModelCall&) {
-    std::this_thread::sleep_for(700ms);
-    return call_tool("run_site_browser_tool", {{"site_id", site}, {"tool_name", tool}, {"args", args}});
-  });
-}
-
 // One task that reads a post of each site that the user's browser reaches, in the picker's order, and cites them all.
 struct Sites : testing::TestWithParam<Language> {
   Sites() {
@@ -103,22 +95,22 @@ struct Sites : testing::TestWithParam<Language> {
         call_tool("search_weixin_articles", {{"query", "咖啡"}, {"num", 10}}),
         call_tool("read_weixin_article", {{"url", weixin.link_of(0)}}),
         call_tool("navigate_site", {{"url", fmt::format("https://x.com/{}/status/{}", post.author, post.id)}}),
-        browser_tool("x", "postDetail"),
-        browser_tool("x", "comments", {{"limit", 10}}),
+        call_site_skill("x", "postDetail"),
+        call_site_skill("x", "comments", {{"limit", 10}}),
         call_tool("navigate_site", {{"url", photo.url()}}),
-        browser_tool("instagram", "postDetail"),
-        browser_tool("instagram", "comments", {{"limit", 10}}),
+        call_site_skill("instagram", "postDetail"),
+        call_site_skill("instagram", "comments", {{"limit", 10}}),
         call_tool("navigate_site",
                   {{"url", fmt::format("https://www.linkedin.com/feed/update/urn:li:activity:{}/", LINKEDIN_POST)}}),
-        browser_tool("linkedin", "postDetail"),
-        browser_tool("linkedin", "comments", {{"limit", 10}}),
+        call_site_skill("linkedin", "postDetail"),
+        call_site_skill("linkedin", "comments", {{"limit", 10}}),
         call_tool("navigate_site",
                   {{"url", fmt::format("https://www.tiktok.com/@{}/video/{}", TikTokSite::handle_of(video), video)}}),
-        browser_tool("tiktok", "videoDetail"),
-        browser_tool("tiktok", "comments", {{"limit", 10}}),
+        call_site_skill("tiktok", "videoDetail"),
+        call_site_skill("tiktok", "comments", {{"limit", 10}}),
         call_tool("navigate_site", {{"url", work.url()}}),
-        browser_tool("dy", "videoDetail"),
-        browser_tool("dy", "comments", {{"limit", 10}}),
+        call_site_skill("dy", "videoDetail"),
+        call_site_skill("dy", "comments", {{"limit", 10}}),
         answer,
     });
   }

@@ -95,12 +95,8 @@ struct InstagramWindow : testing::Test {
 TEST_F(InstagramWindow, TheWindowShowsThePostsThatTheSkillReadAndPlaysTheReelOnceItHasArrived) {
   const InstagramPost photo = site.post(0);
   const InstagramPost reel = site.post(1);
-  // Called a moment after the last step, as a model that thinks does, by when the page has drawn itself.
   const auto skill = [](std::string tool, Json args) {
-    return Reply([tool = std::move(tool), args = std::move(args)](const ModelCall&) {
-      std::this_thread::sleep_for(700ms);
-      return call_tool("run_site_browser_tool", {{"site_id", "instagram"}, {"tool_name", tool}, {"args", args}});
-    });
+    return call_site_skill("instagram", std::move(tool), std::move(args));
   };
   std::vector<Reply> steps = {
       call_tool("navigate_site", {{"url", "https://www.instagram.com/explore/search/keyword/?q=coffee"}}),
@@ -153,10 +149,7 @@ TEST_F(InstagramWindow, AHostilePostIsOnlyTextInTheTimelineTheAnswerAndTheViewer
   const HostilePost hostile;
   const InstagramPost post = site.plant(hostile);
   const auto skill = [](std::string tool, Json args) {
-    return Reply([tool = std::move(tool), args = std::move(args)](const ModelCall&) {
-      std::this_thread::sleep_for(700ms);
-      return call_tool("run_site_browser_tool", {{"site_id", "instagram"}, {"tool_name", tool}, {"args", args}});
-    });
+    return call_site_skill("instagram", std::move(tool), std::move(args));
   };
   model.script({call_tool("navigate_site", {{"url", post.url()}}), skill("postDetail", Json::object()),
                 skill("comments", {{"limit", 20}}), answer_quoting(hostile, "note:instagram:" + post.shortcode)});

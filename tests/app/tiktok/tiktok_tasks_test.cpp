@@ -12,12 +12,8 @@
 namespace vemra::test {
 namespace {
 
-// Called a moment after the last step, as a model that thinks does, by when the page has drawn itself.
 Reply browser_tool(std::string tool, Json args = Json::object()) {
-  return Reply([tool = std::move(tool), args = std::move(args)](const ModelCall&) {
-    std::this_thread::sleep_for(700ms);
-    return call_tool("run_site_browser_tool", {{"site_id", "tiktok"}, {"tool_name", tool}, {"args", args}});
-  });
+  return call_site_skill("tiktok", std::move(tool), std::move(args));
 }
 
 // The site in the user's browser.

@@ -63,13 +63,7 @@ TEST_F(XTasks, AHostilePostIsOnlyTextInTheTimelineTheAnswerAndTheViewer) {
   const HostilePost hostile;
   XPost post;
   site.edit([&](XContent& content) { post = add_hostile_post(content, hostile); });
-  // Called a moment after the last step, as a model that thinks does, by when the page has drawn itself.
-  const auto skill = [](std::string tool, Json args) {
-    return Reply([tool = std::move(tool), args = std::move(args)](const ModelCall&) {
-      std::this_thread::sleep_for(700ms);
-      return call_tool("run_site_browser_tool", {{"site_id", "x"}, {"tool_name", tool}, {"args", args}});
-    });
-  };
+  const auto skill = [](std::string tool, Json args) { return call_site_skill("x", std::move(tool), std::move(args)); };
   model.script({call_tool("navigate_site", {{"url", fmt::format("https://x.com/mallory/status/{}", post.id)}}),
                 skill("postDetail", Json::object()), skill("comments", {{"limit", 10}}),
                 answer_quoting(hostile, "note:x:" + post.id)});

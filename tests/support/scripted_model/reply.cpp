@@ -1,5 +1,7 @@
 #include "support/scripted_model/reply.h"
 
+#include <thread>
+
 namespace vemra::test {
 
 Reply Reply::saying(std::string text) const {
@@ -39,6 +41,13 @@ Reply say(std::string text) {
 
 Reply call_tool(std::string tool, Json input) {
   return Reply().and_call(std::move(tool), std::move(input));
+}
+
+Reply call_site_skill(std::string site, std::string tool, Json args) {
+  return Reply([site = std::move(site), tool = std::move(tool), args = std::move(args)](const ModelCall&) {
+    std::this_thread::sleep_for(700ms);
+    return call_tool("run_site_browser_tool", {{"site_id", site}, {"tool_name", tool}, {"args", args}});
+  });
 }
 
 Reply fail_with(int status, std::string message, std::string code) {

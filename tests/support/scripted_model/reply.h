@@ -58,6 +58,9 @@ class Reply {
 
 Reply say(std::string text);
 Reply call_tool(std::string tool, Json input = Json::object());
+// Runs a browser tool of a site's skill. Called a moment after the last step, as a model that thinks does, by when the
+// page has drawn itself.
+Reply call_site_skill(std::string site, std::string tool, Json args = Json::object());
 
 // An error in the providers' form: {"error": {"message", "code"}}.
 Reply fail_with(int status, std::string message = "scripted failure", std::string code = "");
