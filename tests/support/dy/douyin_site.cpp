@@ -48,7 +48,7 @@ DouyinSite::DouyinSite(TlsServer& server)
       cover_bytes_(encode_jpeg(Bitmap({.width = 90, .height = 120}, {200, 120, 40}), 80)),
       hosting_(server,
                {"www.douyin.com", "v.douyin.com", "iesdouyin.com", "www.iesdouyin.com", "*.douyinvod.com",
-                "*.douyinpic.com", "*.tiktokcdn.com"},
+                "*.douyinpic.com", std::string(FOREIGN_HOST)},
                std::bind_front(&DouyinSite::answer, this)) {
   set_config_key("browser.action_speeds.dy", "instant");
 }

@@ -42,8 +42,8 @@ void FrontEnd::reply(std::string_view message) {
   press({ENTER});
 }
 
-void FrontEnd::await_status(std::string_view status) {
-  wait_for(fmt::format(".task-row-active .task-row-glyph-{}", status));
+void FrontEnd::await_status(std::string_view status, Duration limit) {
+  wait_until(fmt::format("!!document.querySelector('.task-row-active .task-row-glyph-{}')", status), limit);
 }
 
 void FrontEnd::open_newest_task() {

@@ -33,7 +33,7 @@ class FrontEnd : public RecordingOpener, public TestWindow {
   void ask(std::string_view question);
   void reply(std::string_view message);
   // `status` is the word of the records, such as "completed", in either language.
-  void await_status(std::string_view status);
+  void await_status(std::string_view status, Duration limit = 30s);
   void open_newest_task();
   // Presses the connect overlay's button once it offers the browser that the user started, and waits for the overlay
   // to go.

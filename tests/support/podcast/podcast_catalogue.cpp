@@ -1,5 +1,6 @@
 #include "support/podcast/podcast_catalogue.h"
 
+#include "formats/image.h"
 #include "support/temporary_home.h"
 #include "util/text.h"
 
@@ -27,12 +28,17 @@ Json show() {
           {"sources", {{"rss", "https://feeds.example.test/looms"}}}};
 }
 
+// The show's feed, and the picture that it names.
+void answer_feed(const Request& request, Response& response) {
+  if (request.path == "/cover.png")
+    return response.send(200, encode_png(Bitmap({.width = 64, .height = 64}, {90, 60, 160})), "image/png");
+  response.send(200, FEED, "text/xml");
+}
+
 }  // namespace
 
 PodcastCatalogue::PodcastCatalogue(TlsServer& server)
-    : server_(server),
-      feeds_(server, {FEED_HOST}, [](const Request&, Response& response) { response.send(200, FEED, "text/xml"); }),
-      catalogue_(server, {HOST}, answer) {
+    : server_(server), feeds_(server, {FEED_HOST}, answer_feed), catalogue_(server, {HOST}, answer) {
   set_env("VEMRA_PODCAST_BASE_URL", fmt::format("{}/", BASE_URL));
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/run_process.h"
 #include "support/expectations.h"
+#include "support/temporary_home.h"
 #include "support/window/process_tree.h"
 #include "support/window/virtual_display.h"
 #include "support/window/web_driver.h"
@@ -24,6 +25,8 @@ constexpr std::string_view SCRIPT_FRAME = R"(
     .catch((error) => JSON.stringify({{ error: String(error) }}))
     .then(done);)";
 
+constexpr char SYSTEM_AUTHORITIES[] = "/etc/ssl/certs/ca-certificates.crt";
+
 constexpr char ELEMENT_KEY[] = "element-6066-11e4-a52e-4f735466cecf";
 
 std::string query_for(std::string_view selector) {
@@ -34,6 +37,22 @@ std::string query_for(std::string_view selector) {
 void retry_while_page_changes(const std::function<void()>& act) {
   std::string failure;
   if (!eventually([&] { return (failure = error_of(act)) == "(no error)"; })) throw Error(failure);
+}
+
+// The web view trusts only the system's authorities, so the program runs where the system's list also holds the test
+// server's, as on a machine that trusts it. Its pictures and videos then load from the sites that the test plays.
+Command trusting_test_authority(Command command) {
+  const char* authority = std::getenv("SSL_CERT_FILE");
+  if (!authority || ::geteuid() != 0) return command;
+  const Path bundle = home() / ".window-authorities.pem";
+  write_file(bundle, read_file(SYSTEM_AUTHORITIES) + read_file(authority));
+  std::vector<std::string> arguments = {
+      "--mount",          "--",           "sh", "-c", R"(mount --bind "$1" "$2" && shift 2 && exec "$@")", "sh", bundle,
+      SYSTEM_AUTHORITIES, command.program};
+  std::ranges::move(command.arguments, std::back_inserter(arguments));
+  command.program = "unshare";
+  command.arguments = std::move(arguments);
+  return command;
 }
 
 }  // namespace
@@ -67,7 +86,7 @@ TestWindow::~TestWindow() {
 
 void TestWindow::start() {
   WebDriver& driver = parts_->driver.emplace();
-  Command command = parts_->display.command_for(program_, {"--automation"});
+  Command command = trusting_test_authority(parts_->display.command_for(program_, {"--automation"}));
   command.environment["WEBKIT_INSPECTOR_SERVER"] = driver.program_address();
   // The program connects to that address itself, and would do so through the test's proxy.
   command.environment["no_proxy"] = "127.0.0.1";
