@@ -26,6 +26,7 @@ constexpr std::string_view SCRIPT_FRAME = R"(
     .then(done);)";
 
 constexpr char SYSTEM_AUTHORITIES[] = "/etc/ssl/certs/ca-certificates.crt";
+constexpr char BIND_AND_START[] = R"(mount --bind "$1" "$2" && shift 2 && exec "$@")";
 
 constexpr char ELEMENT_KEY[] = "element-6066-11e4-a52e-4f735466cecf";
 
@@ -40,15 +41,16 @@ void retry_while_page_changes(const std::function<void()>& act) {
 }
 
 // The web view trusts only the system's authorities, so the program runs where the system's list also holds the test
-// server's, as on a machine that trusts it. Its pictures and videos then load from the sites that the test plays.
+// server's, as on a machine that trusts it. Its pictures and videos then load from the sites that the test plays. Only
+// root may give it a mount namespace of its own; for anyone else it starts as it is, and those pictures fail to load.
 Command trusting_test_authority(Command command) {
   const char* authority = std::getenv("SSL_CERT_FILE");
   if (!authority || ::geteuid() != 0) return command;
   const Path bundle = home() / ".window-authorities.pem";
   write_file(bundle, read_file(SYSTEM_AUTHORITIES) + read_file(authority));
-  std::vector<std::string> arguments = {
-      "--mount",          "--",           "sh", "-c", R"(mount --bind "$1" "$2" && shift 2 && exec "$@")", "sh", bundle,
-      SYSTEM_AUTHORITIES, command.program};
+  // Binds the list over the system's own in a mount namespace of the program's alone, and starts the program there.
+  std::vector<std::string> arguments = {"--mount", "--", "sh", "-c", BIND_AND_START, "sh"};
+  for (const Path& path : {bundle, Path(SYSTEM_AUTHORITIES), command.program}) arguments.push_back(path);
   std::ranges::move(command.arguments, std::back_inserter(arguments));
   command.program = "unshare";
   command.arguments = std::move(arguments);
