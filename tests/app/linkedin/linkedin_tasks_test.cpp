@@ -15,8 +15,8 @@ using testing::Contains;
 
 const std::string POST_URL = "https://www.linkedin.com/feed/update/urn:li:activity:7100000000000000001/";
 
-Reply skill(std::string_view tool, const Json& arguments = Json::object()) {
-  return call_tool("run_site_browser_tool", {{"site_id", "linkedin"}, {"tool_name", tool}, {"args", arguments}});
+Reply skill(std::string tool, Json arguments = Json::object()) {
+  return call_site_skill("linkedin", std::move(tool), std::move(arguments));
 }
 
 // The site in the user's browser.
