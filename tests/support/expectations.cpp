@@ -26,9 +26,11 @@ bool eventually(const std::function<bool()>& condition, Duration limit) {
   return true;
 }
 
-void expect_interruptible(const std::function<void()>& wait) {
+void expect_interruptible(const std::function<void()>& wait, const std::function<void()>& reset) {
+  if (reset) reset();
   EXPECT_FALSE(try_within(100ms, wait)) << "the wait ended before its deadline";
 
+  if (reset) reset();
   Task waiter(wait);
   EXPECT_FALSE(try_within(100ms, [&] { waiter.get(); })) << "the wait ended before it was cancelled";
   waiter.cancel();

@@ -25,7 +25,8 @@ std::string error_of(const std::function<void()>& work);
 [[nodiscard]] bool eventually(const std::function<bool()>& condition, Duration limit = 30s);
 
 // Checks that `wait`, which would never end by itself, ends on a deadline and on cancellation, unwinding both times.
-void expect_interruptible(const std::function<void()>& wait);
+// `reset`, when given, runs before each of the two, outside their limits.
+void expect_interruptible(const std::function<void()>& wait, const std::function<void()>& reset = {});
 
 // A zombie does not count.
 bool is_process_alive(pid_t pid);

@@ -28,14 +28,22 @@ TEST_F(LinkedInCommands, UnsetTheSiteSpacesTrustedActionsThreeToSixSecondsApart)
 }
 
 TEST_F(LinkedInCommands, CancellingEndsACallThatWaitsOrCollects) {
+  // A call cut short while its tab loads leaves that load going, and the page that it draws may move on by itself,
+  // which ends the next call's navigation. So each call starts from a tab that has come to rest.
+  const auto settle = [&] {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      if (error_of([&] { tab->page()->navigate("about:blank", 10s); }) == "(no error)") return;
+    }
+    ADD_FAILURE() << "the tab never came to rest";
+  };
   site.set({.signed_in = false});
   const Tool wait = linkedin::linkedin_wait_for_login_tool(tab->page());
-  expect_interruptible([&] { wait.call({{"timeout_seconds", 600}}, ToolContext("run", home() / "run")); });
+  expect_interruptible([&] { wait.call({{"timeout_seconds", 600}}, ToolContext("run", home() / "run")); }, settle);
 
   site.set({.markup = LinkedInMarkup::Unknown});
-  expect_interruptible([&] { run("get-posts", {{"posts", {POST_URL}}, {"wait_seconds", 330}}); });
+  expect_interruptible([&] { run("get-posts", {{"posts", {POST_URL}}, {"wait_seconds", 330}}); }, settle);
   site.set({});
-  expect_interruptible([&] { run("search", {{"query", "data analyst"}, {"num", 60}}); });
+  expect_interruptible([&] { run("search", {{"query", "data analyst"}, {"num", 60}}); }, settle);
 }
 
 }  // namespace
