@@ -34,10 +34,9 @@ struct DouyinTasks : testing::Test {
   Chromium browser{{.server = &server}};
 };
 
-TEST_F(DouyinTasks, ATaskReadsTheSiteThroughItsSkillAndArchivesWhatItRead) {
-  const DouyinWork first = site.work(0);
-  const DouyinWork second = site.work(1);
-  model.script({
+// Searches for coffee, reads two works with their comments, and answers.
+std::vector<Reply> search_and_read(const DouyinWork& first, const DouyinWork& second, std::string answer) {
+  return {
       call_tool("navigate_site", {{"url", "https://www.douyin.com/search/%E5%92%96%E5%95%A1?type=general"}}),
       browser_tool("videoCards", {{"limit", 30}}),
       call_tool("navigate_site", {{"url", first.url()}}),
@@ -46,8 +45,14 @@ TEST_F(DouyinTasks, ATaskReadsTheSiteThroughItsSkillAndArchivesWhatItRead) {
       call_tool("navigate_site", {{"url", second.url()}}),
       browser_tool("videoDetail"),
       browser_tool("comments", {{"limit", 5}}),
-      say("咖啡到处都是。"),
-  });
+      say(std::move(answer)),
+  };
+}
+
+TEST_F(DouyinTasks, ATaskReadsTheSiteThroughItsSkillAndArchivesWhatItRead) {
+  const DouyinWork first = site.work(0);
+  const DouyinWork second = site.work(1);
+  model.script(search_and_read(first, second, "咖啡到处都是。"));
   TestApplication app;
   const Json task = app.invoke("agent_task_start", {{"task", "抖音上的咖啡视频讲什么？"}, {"sites", {"dy"}}});
   ASSERT_TRUE(reaches(app, task, "completed"));
@@ -74,17 +79,7 @@ TEST_F(DouyinTasks, ATaskReadsTheSiteThroughItsSkillAndArchivesWhatItRead) {
 TEST_F(DouyinTasks, TheWindowShowsTheWorksThatATaskReadWithTheirCommentsAndPlaysOne) {
   const DouyinWork first = site.work(0);
   const DouyinWork second = site.work(1);
-  model.script({
-      call_tool("navigate_site", {{"url", "https://www.douyin.com/search/%E5%92%96%E5%95%A1?type=general"}}),
-      browser_tool("videoCards", {{"limit", 30}}),
-      call_tool("navigate_site", {{"url", first.url()}}),
-      browser_tool("videoDetail"),
-      browser_tool("comments", {{"limit", 5}}),
-      call_tool("navigate_site", {{"url", second.url()}}),
-      browser_tool("videoDetail"),
-      browser_tool("comments", {{"limit", 5}}),
-      say("Coffee everywhere."),
-  });
+  model.script(search_and_read(first, second, "Coffee everywhere."));
   FrontEnd page;
   page.run(R"(localStorage.setItem("vemra-language", "en");)");
   page.invoke("cdp_connect");
