@@ -11,15 +11,6 @@ class XFollow : public XTab {
     const NativeSiteAdapter row = *find_native_site_adapter("x");
     return std::ranges::find(row.commands, "follow", &SiteCommand::name)->handler(tab.page(), input, {})["data"];
   }
-
-  std::vector<std::string> clicks() {
-    std::vector<std::string> clicks;
-    for (const SiteInput& input : site.input()) {
-      EXPECT_TRUE(input.trusted) << input.target;
-      if (input.type == "click") clicks.push_back(input.target);
-    }
-    return clicks;
-  }
 };
 
 TEST_F(XFollow, FollowsFromTheProfileHeaderAndNeverFromASuggestion) {

@@ -31,6 +31,22 @@ class XTab : public testing::Test {
     return result;
   }
 
+  // What the page was clicked on, each click checked to be trusted.
+  std::vector<std::string> clicks() {
+    std::vector<std::string> clicks;
+    for (const SiteInput& input : site.input()) {
+      EXPECT_TRUE(input.trusted) << input.target;
+      if (input.type == "click") clicks.push_back(input.target);
+    }
+    return clicks;
+  }
+
+  // Clicks arrive a moment after the fact.
+  std::vector<std::string> clicks_once(size_t count) {
+    (void)eventually([&] { return clicks().size() >= count; }, 5s);
+    return clicks();
+  }
+
   TlsServer server;
   XSite site{server};
   TestTab tab{server};

@@ -21,19 +21,6 @@ class XTimelineReply : public XTab {
     return command.handler(tab.page(), input, {})["data"];
   }
 
-  std::vector<std::string> clicks() {
-    std::vector<std::string> clicks;
-    for (const SiteInput& input : site.input()) {
-      EXPECT_TRUE(input.trusted) << input.target;
-      if (input.type == "click") clicks.push_back(input.target);
-    }
-    return clicks;
-  }
-  // Input arrives a moment after the fact.
-  std::vector<std::string> clicks_once(size_t count) {
-    (void)eventually([&] { return clicks().size() >= count; }, 5s);
-    return clicks();
-  }
   size_t keys_typed() const {
     return std::ranges::count_if(site.input(), [](const SiteInput& input) { return input.type == "key"; });
   }

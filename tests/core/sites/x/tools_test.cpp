@@ -20,21 +20,6 @@ class XTools : public XTab {
     return parse_json(find_tool(tools, name)->call(input, context).flat_text());
   }
 
-  std::vector<std::string> clicks() {
-    std::vector<std::string> clicks;
-    for (const SiteInput& input : site.input()) {
-      EXPECT_TRUE(input.trusted) << input.target;
-      if (input.type == "click") clicks.push_back(input.target);
-    }
-    return clicks;
-  }
-
-  // Clicks arrive a moment after the fact.
-  std::vector<std::string> clicks_once(size_t count) {
-    (void)eventually([&] { return clicks().size() >= count; }, 5s);
-    return clicks();
-  }
-
   size_t documents_loaded(std::string_view path) { return std::ranges::count(site.loaded_pages(), std::string(path)); }
 
   ToolContext context{"run", home() / "run"};
