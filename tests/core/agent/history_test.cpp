@@ -27,6 +27,12 @@ std::string summary_of(const std::vector<Message>& messages) {
   return summary.markdown();
 }
 
+std::vector<std::string> keys_of(const Json& object) {
+  std::vector<std::string> keys;
+  for (const auto& item : object.items()) keys.push_back(item.key());
+  return keys;
+}
+
 Json compressed(const Json& value, size_t limit) {
   return parse_json(compress_text_maybe_json(to_json_text(value), limit));
 }
@@ -70,12 +76,31 @@ TEST(Compression, TakesNoMoreFromJsonThanItMust) {
   Json wide = {{"url", xs(5000)}, {"cards", {1, 2, 3, 4, 5, 6, 7}}, {"content", xs(5000)}};
   for (char key = 'd'; key < 't'; ++key) wide[std::string(1, key)] = 0;
   const Json outline = compressed(wide, 3000);
-  EXPECT_EQ(outline.size(), 16u);
+  EXPECT_THAT(keys_of(outline), ElementsAre("...", "cards", "content", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
+                                            "n", "o", "p", "url"));
+  EXPECT_EQ(outline["..."], "[3 more members truncated; full object in the run artifact]");
   EXPECT_EQ(outline["url"], xs(320) + "... [truncated]");
   EXPECT_EQ(outline["content"], xs(2000) + "... [truncated]");
   EXPECT_EQ(outline["cards"][5], "... [2 more items truncated; full list in the run artifact]");
   EXPECT_EQ(compressed(wide, 1500)["content"], xs(320) + "... [truncated]");
   EXPECT_THAT(compress_text_maybe_json(to_json_text(wide), 50), EndsWith("\n... [truncated]"));
+}
+
+TEST(Compression, GivesJsonWholeWhenItFitsWithoutWhitespace) {
+  Json wide;
+  for (char key = 'a'; key <= 't'; ++key) wide[std::string(1, key)] = Json(7, xs(400));
+  const std::string pretty = to_pretty_json(wide);
+  const std::string compact = to_json_text(wide);
+  ASSERT_GT(pretty.size(), compact.size());
+  EXPECT_EQ(compress_text_maybe_json(pretty, compact.size()), compact);
+
+  const Json outline = parse_json(compress_text_maybe_json(pretty, compact.size() - 1));
+  EXPECT_THAT(keys_of(outline),
+              ElementsAre("...", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p"));
+  EXPECT_EQ(outline["..."], "[4 more members truncated; full object in the run artifact]");
+  Json cut(5, xs(320) + "... [truncated]");
+  cut.push_back("... [2 more items truncated; full list in the run artifact]");
+  EXPECT_EQ(outline["p"], cut);
 }
 
 TEST(Compression, ByDepthLeavesDeepStructuresWhole) {

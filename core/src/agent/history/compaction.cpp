@@ -90,10 +90,15 @@ Json compact_json_value_with_body_cap(const Json& value, size_t body_cap) {
 
   if (value.is_string()) return truncate(text_of(value), SHORT_STRING_CHARS);
   if (value.is_object()) {
-    return keep_members(value, RESULT_KEYS, MAX_MEMBERS, [&](std::string_view key, const Json& item) -> Json {
+    Json kept = keep_members(value, RESULT_KEYS, MAX_MEMBERS, [&](std::string_view key, const Json& item) -> Json {
       if (key == "content" && item.is_string()) return truncate(text_of(item), body_cap);
       return compact_json_value_with_body_cap(item, body_cap);
     });
+    // Its key sorts before any letter or digit, so the model learns first that there is more.
+    if (value.size() > MAX_MEMBERS)
+      kept["..."] =
+          fmt::format("[{} more members truncated; full object in the run artifact]", value.size() - MAX_MEMBERS);
+    return kept;
   }
   if (!value.is_array()) return value;
 
@@ -140,6 +145,8 @@ std::string compress_text_maybe_json(std::string_view text, size_t limit) {
   if (fits(text)) return std::string(text);
   auto value = try_parse_json(text);
   if (!value) return truncate_result(text, limit);
+  // Most of a long result is often its indentation, which the model can do without.
+  if (std::string whole = to_json_text(*value); fits(whole)) return whole;
 
   for (const auto& [key, change] : {std::pair{"ocr_text", &cap_ocr_text}, std::pair{"top_comments", &omit_comments}}) {
     if (!change_members(*value, key, change)) continue;
