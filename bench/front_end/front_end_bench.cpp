@@ -102,7 +102,8 @@ double time_to_typing(int finished_tasks) {
   const int64_t launch = unix_millis();
   test::TestWindow window;
   const int64_t typed = probe(window, "timeOfTyping");
-  EXPECT_EQ(window.count(".task-row"), finished_tasks);
+  // The rows beyond the first screenful follow the first paint.
+  window.wait_until(fmt::format("document.querySelectorAll('.task-row').length === {}", finished_tasks));
   return static_cast<double>(typed - launch);
 }
 

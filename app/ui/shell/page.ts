@@ -16,7 +16,7 @@ import { renderFeishuDialog } from "../feishu/views";
 import { syncNoteViews } from "../notes/handlers";
 import { renderSettingsMenu } from "../settings/menu";
 import { renderDeleteDialog } from "../sidebar/delete_dialog";
-import { renderSidebar, restoreSidebarScroll } from "../sidebar/sidebar";
+import { renderSidebar, restoreSidebarScroll, syncSidebarRows } from "../sidebar/sidebar";
 import { syncPolling } from "../tasks/loading";
 import { shownTask } from "../tasks/store";
 import { applyDocumentLanguage, translate } from "../text/language";
@@ -70,6 +70,7 @@ export const PAINTER: Painter = {
     syncResendCountdown();
     syncChromeSetupPolling();
     syncPolling();
+    syncSidebarRows();
   },
   thread() {
     const task = shownTask();

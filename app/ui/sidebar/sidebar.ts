@@ -24,6 +24,15 @@ const STATUS_GLYPHS: Record<TaskStatus, string> = {
 
 let sidebarScrollTop = 0;
 
+/**
+ * A long history is drawn a batch a frame after its first screenful, so that neither the first paint nor the answers
+ * that the page awaits meanwhile wait for a thousand rows to be styled. Once all are drawn, all stay drawn.
+ */
+const FIRST_ROWS = 50;
+const ROWS_A_FRAME = 200;
+let drawnRows = FIRST_ROWS;
+let nextRowsDue = false;
+
 function renderDeleteButton(task: Task): Html {
   const label = translate("task.deleteAria");
   return html`<button class="task-row-delete" type="button" data-delete-task="${task.id}"
@@ -59,10 +68,27 @@ export function renderSidebar(): Html {
       <span class="t-small subtle">${taskCountText(tasks.length)}</span>
     </div>
     <div class="sidebar-list">
-      ${tasks.map((task) => keptPart(task.id, renderRow(task)))}
+      ${tasks.slice(0, drawnRows).map((task) => keptPart(task.id, renderRow(task)))}
       ${tasks.length === 0 && html`<p class="t-small placeholder task-list-empty">${translate("task.noTasks")}</p>`}
     </div>
   </aside>`;
+}
+
+/**
+ * Called after every render. A frame's callback runs before that frame is painted and the timer that it sets runs after,
+ * so each batch follows the paint of the rows before it.
+ */
+export function syncSidebarRows(): void {
+  if (drawnRows >= tasksNewestFirst().length) drawnRows = Infinity;
+  if (nextRowsDue || drawnRows === Infinity) return;
+  nextRowsDue = true;
+  requestAnimationFrame(() =>
+    setTimeout(() => {
+      nextRowsDue = false;
+      drawnRows += ROWS_A_FRAME;
+      rerender();
+    }),
+  );
 }
 
 /** For a sidebar that was hidden and is shown again. */
