@@ -26,8 +26,11 @@ TEST(PublicUrl, BlocksLocalAndPrivateRanges) {
       {"203.0.113.7", false}, {"8.8.8.8", false},        {"::", true},
       {"::1", true},          {"fd00::1", true},         {"fe80::1", true},
       {"ff02::1", true},      {"::ffff:10.0.0.1", true}, {"::ffff:8.8.8.8", false},
-      {"fec0::1", false},     {"::10.0.0.1", false},     {"64:ff9b::a00:1", false},
-      {"2001:db8::1", false},
+      {"::10.0.0.1", false},  {"2001:db8::1", false},    {"fe80::1", true},
+      {"febf::1", true},      {"fec0::1", true},         {"feff::1", true},
+      {"fe7f::1", false},     {"64:ff9b::7f00:1", true}, {"64:ff9b::a00:1", true},
+      {"64:ff9b::808:808", false}, {"64:ff9b:1::7f00:1", false}, {"2002:7f00:1::", true},
+      {"2002:a9fe:a9fe::1", true}, {"2002:808:808::1", false},   {"2003:7f00:1::", false},
   };
   for (const auto& [address, blocked] : cases) EXPECT_EQ(web::is_blocked_ip(bytes_of(address)), blocked) << address;
 }
@@ -58,11 +61,16 @@ TEST(PublicUrl, AcceptsOnlyPublicWebAddresses) {
       {"http://169.254.169.254/latest", "private and local network addresses are blocked"},
       {"http://[::1]/", "private and local network addresses are blocked"},
       {"http://[::ffff:10.0.0.1]/", "private and local network addresses are blocked"},
+      {"http://[64:ff9b::7f00:1]/", "private and local network addresses are blocked"},
+      {"http://[2002:c0a8:101::]/", "private and local network addresses are blocked"},
+      {"http://[fec0::1]/", "private and local network addresses are blocked"},
+      {"https://[64:ff9b::808:808]/", "https://[64:ff9b::808:808]/"},
       {"https://intranet.example/", "URL host resolves to a private or local network address"},
       {"https://mixed.example/", "URL host resolves to a private or local network address"},
       {"https://mapped.example/", "URL host resolves to a private or local network address"},
       {"https://loop.example/", "URL host resolves to a private or local network address"},
       {"https://linklocal.example/", "URL host resolves to a private or local network address"},
+      {"https://nat64.example/", "URL host resolves to a private or local network address"},
       {"https://mappedpublic.example/", "https://mappedpublic.example/"},
       {"https://nowhere.example/", "could not resolve URL host: "},
   };
