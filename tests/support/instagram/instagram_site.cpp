@@ -217,6 +217,7 @@ Json InstagramSite::post_state(const InstagramPost& post) const {
 Json InstagramSite::open_post(std::string_view shortcode) {
   if (switches_.rate_limit_after_posts && posts_served_ >= *switches_.rate_limit_after_posts)
     return {{"blocked", "rate_limit"}};
+  if (shortcode == switches_.challenge_on) return {{"blocked", "challenge"}};
   ++posts_served_;
   const InstagramPost* post = find_post(shortcode);
   return post ? Json{{"post", post_state(*post)}} : Json{{"post", nullptr}};

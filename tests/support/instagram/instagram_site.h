@@ -43,6 +43,8 @@ struct InstagramPost {
 struct InstagramSwitches {
   bool signed_in = true;
   bool challenge = false;
+  // By shortcode: once its page has asked for the post, the page goes to the challenge.
+  std::string challenge_on;
   // Once so many posts were served, every further one is the rate-limit page.
   std::optional<size_t> rate_limit_after_posts;
   // The keyword grid's cards have markup that the page script does not know.

@@ -128,6 +128,8 @@ Json XSite::answer_api(std::string_view name, const Json& request) {
   if (name == "session") return session();
   if (name == "post") {
     const Json answer = post(request);
+    if (!switches_.challenge_on.empty() && text_at(request, "id") == switches_.challenge_on)
+      return {{"challenge", true}};
     if (switches_.rate_limit_after_posts && posts_asked_for_ > *switches_.rate_limit_after_posts)
       return {{"rate_limited", true}};
     return answer;

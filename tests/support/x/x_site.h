@@ -14,10 +14,12 @@
 namespace vemra::test {
 
 // A page reads these as it loads, except that an open page notices a sign-in, and that every post request meets the
-// rate limit.
+// rate limit and the challenge.
 struct XSwitches {
   bool signed_in = true;
   bool challenge = false;
+  // By post id: asking for the post takes the page to the site's check of the visitor, at an address of its own.
+  std::string challenge_on;
   // Once so many posts were asked for, the next request turns the site into its rate-limit page.
   std::optional<size_t> rate_limit_after_posts;
   // By post id: a banner passes over its timestamp each time its list is shown.

@@ -13,7 +13,9 @@ ToolResult json_result(const Json& value) {
   return result;
 }
 
-std::optional<std::string_view> gate_reason(const Json& result) {
+namespace {
+
+std::optional<std::string_view> own_gate(const Json& result) {
   constexpr std::string_view GATES[] = {"login_required", "challenge_required", "rate_limited"};
   for (const char* key : {"status", "error", "reason"}) {
     if (const auto* gate = std::ranges::find(GATES, text_at(result, key)); gate != std::end(GATES)) return *gate;
@@ -21,6 +23,16 @@ std::optional<std::string_view> gate_reason(const Json& result) {
   for (const std::string_view gate : GATES) {
     if (is_true_at(result, gate)) return gate;
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string_view> gate_reason(const Json& result) {
+  if (const auto gate = own_gate(result)) return gate;
+  // Read on a page that is not what it reads, as a post's address that went to a challenge, a result holds the page's
+  // state, which names the gate.
+  if (!is_true_at(result, "ok")) return own_gate(member(result, "page_state"));
   return std::nullopt;
 }
 

@@ -13,7 +13,8 @@ namespace vemra {
 // Indented JSON, flagged as an error when `ok` or `success` is false or `status` is "error" or "failed".
 ToolResult json_result(const Json& value);
 
-// "login_required", "challenge_required" or "rate_limited", if a page's result reports one.
+// "login_required", "challenge_required" or "rate_limited", if a page's result reports one. A result that is not `ok`
+// reports too the gate of the `page_state` that it holds.
 std::optional<std::string_view> gate_reason(const Json& result);
 // Whether there is no point in asking the page again: it has answered, is empty, or shows a gate.
 bool is_terminal_state(const Json& result);

@@ -4,8 +4,10 @@
 #include <netdb.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 
 #include "async/one_shot.h"
@@ -23,13 +25,21 @@ bool is_blocked_ipv4(std::span<const uint8_t, 4> ip) {
          (a == 172 && b >= 16 && b <= 31) || (a == 192 && b == 168);
 }
 
+bool starts_with_bytes(std::span<const uint8_t, 16> ip, std::initializer_list<uint8_t> prefix) {
+  return std::ranges::equal(ip.first(prefix.size()), prefix);
+}
+
 bool is_blocked_ipv6(std::span<const uint8_t, 16> ip) {
   const bool zeros_before_last = std::ranges::all_of(ip.first(15), [](uint8_t byte) { return byte == 0; });
   if (zeros_before_last && (ip[15] == 0 || ip[15] == 1)) return true;
-  if ((ip[0] & 0xfe) == 0xfc || ip[0] == 0xff || (ip[0] == 0xfe && (ip[1] & 0xc0) == 0x80)) return true;
-  const bool is_mapped =
-      std::ranges::all_of(ip.first(10), [](uint8_t byte) { return byte == 0; }) && ip[10] == 0xff && ip[11] == 0xff;
-  return is_mapped && is_blocked_ipv4(ip.subspan<12, 4>());
+  // Unique local, multicast, link-local and the old site-local range: fc00::/7, ff00::/8, fe80::/10, fec0::/10.
+  if ((ip[0] & 0xfe) == 0xfc || ip[0] == 0xff || (ip[0] == 0xfe && (ip[1] & 0x80) == 0x80)) return true;
+  // Forms that reach the IPv4 address they carry: IPv4-mapped and NAT64 (64:ff9b::/96) in their last four bytes, 6to4
+  // (2002::/16) in the four after its prefix.
+  if (starts_with_bytes(ip, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff}) ||
+      starts_with_bytes(ip, {0, 0x64, 0xff, 0x9b, 0, 0, 0, 0, 0, 0, 0, 0}))
+    return is_blocked_ipv4(ip.subspan<12, 4>());
+  return starts_with_bytes(ip, {0x20, 0x02}) && is_blocked_ipv4(ip.subspan<2, 4>());
 }
 
 // The bytes of an address literal, which may be IPv6 in brackets.

@@ -13,8 +13,8 @@ namespace vemra::web {
 // system's resolver, and is refused when any of its addresses is local or private. The refusal's message says why.
 Url validate_public_url(std::string_view text);
 
-// Four bytes of IPv4 or sixteen of IPv6: loopback, private, link-local, shared, multicast, reserved, unspecified, and
-// IPv4-mapped forms of those.
+// Four bytes of IPv4 or sixteen of IPv6: loopback, private, link-local, site-local, shared, multicast, reserved,
+// unspecified, and the IPv4-mapped, NAT64 and 6to4 forms of those.
 bool is_blocked_ip(std::span<const uint8_t> address);
 
 }  // namespace vemra::web

@@ -23,6 +23,11 @@ TEST(SiteResults, TellFailuresGatesAndFinalAnswersApart) {
       {R"({"error": "empty"})", false, "", true},
       {R"({"status": "loading", "error": "empty"})", false, "", false},
       {"[]", false, "", false},
+      {R"({"ok": false, "status": "not_post", "page_state": {"challenge_required": true}})", true, "challenge_required",
+       true},
+      {R"({"ok": false, "status": "not_profile", "page_state": {"status": "login_required"}})", true, "login_required",
+       true},
+      {R"({"ok": true, "status": "post", "page_state": {"login_required": true}})", false, "", true},
   };
   for (const auto& [text, is_error, gate, is_terminal] : cases) {
     const Json result = parse_json(text);

@@ -119,5 +119,18 @@ TEST(Readme, LosesItsEmbeddedContentAndListsEachPictureOnce) {
        "download_state": "failed", "download_error": "Image URL is not on GitHub's media hosts"}])"));
 }
 
+TEST(Readme, LeavesOutAPictureWithoutAnAddress) {
+  // Such a picture's address would be the README's own.
+  const auto prepared =
+      github::prepare_html(R"(<p>a<img src="" alt="E"><img alt="F"><img src=" &#9;"> b</p><img src="x.png">)",
+                           Url::parse("https://raw.githubusercontent.com/a/b/main/README.md"),
+                           Url::parse("https://github.com/a/b/blob/main/README.md"));
+  EXPECT_EQ(prepared.html, R"(<body><p>a b</p><img data-github-image="0"></body>)");
+  EXPECT_EQ(prepared.text, "a b");
+  EXPECT_EQ(Json(prepared.media), parse_json(R"([
+      {"kind": "image", "alt": "", "source_url": "https://raw.githubusercontent.com/a/b/main/x.png",
+       "download_state": "loading", "download_error": null}])"));
+}
+
 }  // namespace
 }  // namespace vemra::test

@@ -92,6 +92,21 @@ TEST_F(InstagramCommands, GetPostsPastARateLimitSaysSoAtOnce) {
   EXPECT_LT(Clock::now() - start, 20s);
 }
 
+TEST_F(InstagramCommands, GetPostsNamesAPostThatTurnsIntoAChallengeAsItShowsAndReadsTheNext) {
+  site.set({.challenge_on = site.post(0).shortcode});
+  const Json result = run("get-posts", {{"posts", {site.post(0).shortcode, site.post(2).shortcode}}});
+  ASSERT_EQ(result["count"], 2) << result;
+  EXPECT_EQ(result["ok"], false);
+  const Json& gated = result["posts"][0];
+  EXPECT_EQ(gated["reason"], "challenge_required") << gated;
+  EXPECT_EQ(gated["url"], site.post(0).url());
+  EXPECT_EQ(gated["entity"]["page_state"]["page_type"], "challenge");
+  // A wait that runs out says so in the reading it ends with.
+  EXPECT_FALSE(gated["entity"].contains("reason")) << gated["entity"];
+  EXPECT_EQ(result["posts"][1]["caption"], site.post(2).caption) << result["posts"][1];
+  EXPECT_EQ(result["posts"][1]["comments"].size(), 8u);
+}
+
 TEST_F(InstagramCommands, ProfileReadsReelViewsAndOpensCardsByClicks) {
   const Json result = run("profile", {{"profile", "@Barista.Jo"}, {"num", 12}, {"deep", 3}, {"num_comments", 2}});
   ASSERT_EQ(result["posts"].size(), 12u) << result;

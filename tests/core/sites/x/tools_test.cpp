@@ -99,6 +99,21 @@ TEST_F(XTools, GetPostsStopsAtARateLimitAndNeverAsksForTheRest) {
   EXPECT_EQ(site.requested_posts(), (std::vector<std::string>{FIRST_POST, SECOND_POST}));
 }
 
+TEST_F(XTools, GetPostsNamesAPostThatGoesToAChallengeAsItShowsAndStopsThere) {
+  site.set({.challenge_on = SECOND_POST});
+  const Json answer =
+      call_tool("get_posts", {{"posts", {FIRST_POST, SECOND_POST, "1800000000000000003"}}, {"num_comments", 0}});
+  EXPECT_EQ(answer["stopped_on_gate"], "challenge_required") << answer;
+  EXPECT_EQ(answer["posts"][0]["ok"], true);
+  const Json& gated = answer["posts"][1];
+  EXPECT_EQ(gated["reason"], "challenge_required") << gated;
+  EXPECT_EQ(gated["entity"]["page_state"]["page_type"], "challenge");
+  // A wait that runs out says so in the reading it ends with.
+  EXPECT_FALSE(gated["entity"].contains("reason")) << gated["entity"];
+  EXPECT_EQ(answer["posts"][2]["status"], "unprocessed_after_gate");
+  EXPECT_EQ(site.requested_posts(), (std::vector<std::string>{FIRST_POST, SECOND_POST}));
+}
+
 TEST_F(XTools, HomeSwitchesTabsByOneTrustedClick) {
   const Json following = call_tool("home", {{"tab", "following"}, {"num", 5}});
   EXPECT_TRUE(is_true_at(following, "ok")) << following;

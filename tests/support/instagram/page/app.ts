@@ -13,10 +13,21 @@ export const session: Data = {};
 
 export async function api(name: string, request: object = {}): Promise<Data> {
   const reply = await (await fetch(`/api/${name}`, { method: "POST", body: JSON.stringify(request) })).json();
-  if (reply.blocked !== "rate_limit") return reply;
-  document.body.replaceChildren(element(`<main><h1>${RATE_LIMIT_TEXT}</h1></main>`));
+  if (reply.blocked === "challenge") showChallenge();
+  else if (reply.blocked === "rate_limit")
+    document.body.replaceChildren(element(`<main><h1>${RATE_LIMIT_TEXT}</h1></main>`));
+  else return reply;
   // Nothing that waited for the answer may draw over that page.
   return new Promise(() => {});
+}
+
+/** The site's check of the visitor, at its own address. */
+export function showChallenge(): void {
+  history.replaceState(null, "", "/challenge/");
+  const main = document.querySelector("main") ?? document.body.appendChild(element("<main></main>"));
+  main.replaceChildren(
+    element('<form action="/challenge/"><h2>Help us confirm it\'s you</h2><button>Send code</button></form>'),
+  );
 }
 
 export const escaped = (text: string): string =>

@@ -1,4 +1,4 @@
-import { api, element, onClick, recordInput, session, wait } from "./app";
+import { api, element, onClick, recordInput, session, showChallenge, wait } from "./app";
 import { showKeywordGrid, showProfile } from "./grid";
 import { showPostPage } from "./post";
 
@@ -50,13 +50,6 @@ function loginForm(main: HTMLElement): void {
   );
 }
 
-function challenge(main: HTMLElement): void {
-  history.replaceState(null, "", "/challenge/");
-  main.append(
-    element('<form action="/challenge/"><h2>Help us confirm it\'s you</h2><button>Send code</button></form>'),
-  );
-}
-
 async function awaitSignIn(): Promise<void> {
   while (!session.viewer) {
     await wait(SIGN_IN_POLL_MS);
@@ -72,7 +65,7 @@ async function route(): Promise<void> {
   const main = element("<main></main>");
   document.body.replaceChildren(nav(), main);
   const path = location.pathname;
-  if (session.challenge) return challenge(main);
+  if (session.challenge) return showChallenge();
   const post = /^\/(?:[\w.]+\/)?(?:p|reel)\/([\w-]+)\/?$/.exec(path);
   const profile = /^\/([\w.]+)\/(reels\/)?$/.exec(path);
   if (/^\/accounts\/login\/?$/.test(path) || (path === "/" && !session.viewer)) {

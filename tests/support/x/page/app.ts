@@ -9,10 +9,17 @@ export const session: Data = {};
 
 export async function api(name: string, request: object = {}): Promise<Data> {
   const reply = await (await fetch(`/api/${name}`, { method: "POST", body: JSON.stringify(request) })).json();
-  if (!reply.rate_limited) return reply;
-  showRateLimit();
+  if (reply.challenge) showAccessCheck();
+  else if (reply.rate_limited) showRateLimit();
+  else return reply;
   // Nothing that waited for the answer may draw over that page.
   return new Promise(() => {});
+}
+
+/** Where the site sends a visitor whom it wants to check. */
+export function showAccessCheck(): void {
+  history.replaceState(null, "", "/account/access");
+  document.body.replaceChildren(element("<div><h2>Your account has been locked.</h2><button>Start</button></div>"));
 }
 
 export function showRateLimit(): void {

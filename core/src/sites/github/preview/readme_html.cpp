@@ -45,6 +45,12 @@ class ImageList {
   std::unordered_map<std::string, size_t> positions_;
 };
 
+// An empty address is the README's own, which is no picture: the element becomes an empty run of text.
+void leave_out(HtmlNode& image) {
+  image.tag.clear();
+  image.attributes.clear();
+}
+
 void mark_image(HtmlNode& image, size_t position) {
   image.remove_attributes({"src", "srcset", "style", "data-canonical-src"});
   image.set_attribute("data-github-image", std::to_string(position));
@@ -65,6 +71,7 @@ PreparedReadme prepare_html(std::string_view html, const Url& image_base, const 
                                "meta", "base", "svg", "form"});
   ImageList images(image_base);
   for (HtmlNode& node : document.nodes()) {
+    if (node.tag == "img" && is_blank(node.attribute("src").value_or(""))) leave_out(node);
     if (node.tag == "img") mark_image(node, images.position_of(node));
     if (node.tag == "a") make_absolute(node, link_base);
   }

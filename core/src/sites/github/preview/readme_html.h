@@ -10,7 +10,7 @@ namespace vemra::github {
 
 struct PreparedReadme {
   // The body, without embedded content and with absolute links. In place of its address, each picture has its position
-  // in `media` as `data-github-image`. The page still sanitises it.
+  // in `media` as `data-github-image`; one without an address is left out. The page still sanitises it.
   std::string html;
   // One item for each distinct picture: "loading" if it may be downloaded, else "failed".
   Json::array_t media;
