@@ -39,7 +39,7 @@ class Archive : public testing::Test {
 
   void read(const Json& result) {
     persist_site_tool_result(context, "tiktok", "videoCards", result);
-    schedule_background_preview_videos(site.page(), context, "tiktok", "videoCards", result);
+    schedule_background_preview_videos(site.page(), "https://www.tiktok.com/", context, "tiktok", "videoCards", result);
   }
 
   test::VideoSite site{"www.tiktok.com", "v.tiktokcdn.com", serve};
