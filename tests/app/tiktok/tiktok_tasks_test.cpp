@@ -7,6 +7,7 @@
 #include "support/scripted_model.h"
 #include "support/temporary_home.h"
 #include "support/tiktok/tiktok_site.h"
+#include "util/files.h"
 #include "util/text.h"
 
 namespace vemra::test {
@@ -93,6 +94,39 @@ TEST_F(TikTokTasks, TheWindowShowsTheVideosThatATaskReadAndPlaysOneOnceItHasArri
   page.click(fmt::format(".note-card[data-note-open='tiktok:{}'] .note-card__title", video));
   page.await_text(".note-view__content", "Cats being cats, part 2");
   page.wait_until("document.querySelector(\".note-gallery .note-media[data-kind='video'] video\") !== null", 90s);
+}
+
+TEST_F(TikTokTasks, VideosReadOneAfterTheOtherArriveThoughTheRunMovedOnWhileTheyDownloaded) {
+  const std::vector<std::string> videos = {TikTokSite::video_ids()[1], TikTokSite::video_ids()[2]};
+  std::vector<Reply> steps;
+  for (const std::string& video : videos) {
+    steps.push_back(call_tool("navigate_site", {{"url", fmt::format("https://www.tiktok.com/@{}/video/{}",
+                                                                    TikTokSite::handle_of(video), video)}}));
+    steps.push_back(browser_tool("videoDetail"));
+  }
+  steps.push_back(say("Two cats."));
+  model.script(std::move(steps));
+  site.set({.video_host = VideoHost::Held});
+  FrontEnd page;
+  page.use_only("tiktok");
+  page.ask("What do cats do on TikTok?");
+  page.await_status("completed");
+
+  // The first video's transfer has begun, and the tab went on to the second video before it ended.
+  ASSERT_TRUE(eventually([&] { return !site.media_requests().empty(); }));
+  const std::string slot = ".note-gallery .note-media[data-kind='video']";
+  page.click(".social-materials__summary");
+  page.click(fmt::format(".note-card[data-note-open='tiktok:{}'] .note-card__title", videos[0]));
+  page.wait_for(fmt::format("{} .note-media__loading", slot));
+  EXPECT_EQ(page.count(fmt::format("{} video", slot)), 0);
+
+  site.release_videos();
+  page.wait_until(fmt::format("document.querySelector(\"{} video\") !== null", slot), 60s);
+  for (const std::string& video : videos) {
+    const Path file = page.run_dir() / fmt::format("site_media/tiktok_{}/video.mp4", video);
+    EXPECT_TRUE(eventually([&] { return fs::exists(file); })) << file;
+    EXPECT_TRUE(read_file(file) == site.video_bytes()) << file;
+  }
 }
 
 TEST_F(TikTokTasks, AHostileVideoIsOnlyTextInTheTimelineTheAnswerAndTheViewer) {

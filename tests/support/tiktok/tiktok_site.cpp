@@ -123,6 +123,10 @@ void TikTokSite::set_video_bytes(std::string bytes) {
   video_bytes_ = std::move(bytes);
 }
 
+void TikTokSite::release_videos() {
+  videos_released_.set();
+}
+
 std::string TikTokSite::poster_bytes() {
   const std::lock_guard lock(mutex_);
   if (poster_bytes_.empty()) poster_bytes_ = sample_picture("poster.jpg", "orange", 72, 128);
@@ -197,11 +201,13 @@ void TikTokSite::send_video(const Request& request, Response& response) {
     response.set_header("Access-Control-Allow-Credentials", "true");
   }
   const std::string bytes = video_bytes();
-  if (host == VideoHost::Stalls) {
+  if (host == VideoHost::Stalls || host == VideoHost::Held) {
     response.set_header("Content-Length", std::to_string(bytes.size()));
     response.begin(200, "video/mp4");
     response.write(bytes.substr(0, bytes.size() / 2));
-    return response.stall();
+    if (host == VideoHost::Stalls) return response.stall();
+    videos_released_.wait();
+    return response.write(bytes.substr(bytes.size() / 2));
   }
   const std::string range_header = request.header("range");
   const auto range = strip_prefix(range_header, "bytes=");

@@ -21,13 +21,14 @@ bool stopped_in_document(const PageJavascriptSession& line) {
 
 }  // namespace
 
-// A fetch needs the document alone, not its scripts, pictures or player, so the tab waits for no more of the page, and
-// loads no more of it than came before its document was there. Nor does it wait for the site's pace: it is not one of
-// the run's actions, and the run's next one should not wait for it.
+// A fetch needs the page's document alone. Its scripts would call the site, start its player and perhaps move the tab,
+// so none of them runs, and the tab loads no more than came before its document was there. Nor does it wait for the
+// site's pace: it is none of the run's actions, and the run's next one should not wait for it.
 const PageSession& DownloadTab::page() {
   if (tab_) return *tab_;
   SharedPage tab = run_tab_->create_background_sibling("about:blank");
   const PageJavascriptSession line = tab->javascript_session();
+  line.execute("Emulation.setScriptExecutionDisabled", {{"value", true}});
   const auto complaint =
       fmt::format("download tab did not reach {} after {}s", address_, to_seconds(NAVIGATION_TIMEOUT));
   with_timeout(NAVIGATION_TIMEOUT, complaint, [&] {

@@ -95,6 +95,12 @@ TEST_F(BackgroundVideos, ArriveOneAtATimeAfterTheToolHasReturned) {
 }
 
 TEST_F(BackgroundVideos, OutlastTheRunsTabMovingOnAndGoWithTheirOwn) {
+  site.server().serve("www.tiktok.com", [](const Request&, Response& response) {
+    response.send_html("<title>Videos</title><script>setTimeout(() => fetch('/script-ran'), 50)</script>");
+  });
+  const auto script_runs = [&] {
+    return std::ranges::count(site.server().requests("www.tiktok.com"), "/script-ran", &Request::path);
+  };
   site.page()->navigate("https://www.tiktok.com/@ann/video/1");
   const size_t tabs_before = tabs();
   const ToolContext run = new_run("run");
@@ -112,7 +118,9 @@ TEST_F(BackgroundVideos, OutlastTheRunsTabMovingOnAndGoWithTheirOwn) {
     EXPECT_EQ(request.header("origin"), "https://www.tiktok.com");
     EXPECT_EQ(request.header("referer"), "https://www.tiktok.com/");
   }
+  // The tab loaded the read's page, but ran none of its scripts.
   EXPECT_EQ(std::ranges::count(site.server().requests("www.tiktok.com"), "/@ann/video/1", &Request::path), 2);
+  EXPECT_EQ(script_runs(), 2);
   EXPECT_TRUE(eventually([&] { return tabs() == tabs_before; }));
 }
 
