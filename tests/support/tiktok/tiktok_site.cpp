@@ -112,9 +112,16 @@ std::string TikTokSite::short_link(std::string_view video_id) {
   return fmt::format("https://vm.tiktok.com/ZM{}/", video_id);
 }
 
+// Made on first use, which takes a while: the site's pages are answered meanwhile.
 std::string TikTokSite::video_bytes() {
-  const std::lock_guard lock(mutex_);
-  if (video_bytes_.empty()) video_bytes_ = sample_video();
+  const std::lock_guard making(making_video_);
+  std::unique_lock lock(mutex_);
+  if (video_bytes_.empty()) {
+    lock.unlock();
+    std::string made = sample_video();
+    lock.lock();
+    if (video_bytes_.empty()) video_bytes_ = std::move(made);
+  }
   return video_bytes_;
 }
 

@@ -82,6 +82,8 @@ class TikTokSite {
   void send_video(const Request& request, Response& response);
   Json answer_api(std::string_view name, const Json& request);
 
+  // Taken before `mutex_`.
+  std::mutex making_video_;
   mutable std::mutex mutex_;
   TikTokSwitches switches_;
   std::optional<HostileTexts> planted_;
