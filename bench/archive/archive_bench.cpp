@@ -26,11 +26,17 @@ Json cards(int first, int count) {
   return list;
 }
 
+const std::string& twenty_mebibytes() {
+  static const std::string bytes = test::mp4_bytes(20 << 20);
+  return bytes;
+}
+
 class Archive : public testing::Test {
  protected:
   Archive() { context.media_generation = begin_background_media_generation(); }
 
   static void serve(const test::Request& request, test::Response& response) {
+    if (request.path == "/twenty") return response.send(200, twenty_mebibytes(), "video/mp4");
     if (request.path != "/large") return response.stall();
     const std::string mebibyte = test::mp4_bytes(1 << 20);
     response.begin(200, "video/mp4");
@@ -39,7 +45,7 @@ class Archive : public testing::Test {
 
   void read(const Json& result) {
     persist_site_tool_result(context, "tiktok", "videoCards", result);
-    schedule_background_preview_videos(site.page(), context, "tiktok", "videoCards", result);
+    schedule_background_preview_videos(site.page(), "https://www.tiktok.com/", context, "tiktok", "videoCards", result);
   }
 
   test::VideoSite site{"www.tiktok.com", "v.tiktokcdn.com", serve};
@@ -74,6 +80,29 @@ TEST_F(Archive, ALargeVideo) {
   const double peak = peak_memory_during(
       [&] { fetch_video_file(*site.page(), "tiktok", "https://v.tiktokcdn.com/large", test::home() / "large.mp4"); });
   report_figure({"memory added by a 256 MB video", 32, "MiB"}, peak - before);
+}
+
+// The whole of a background download, from the read to the record that names the file, against the bare transfer
+// through the run's tab, as the downloads were made before they had a tab of their own.
+TEST_F(Archive, ATwentyMebibyteVideoInItsOwnTab) {
+  const auto events = subscribe_background_media_events();
+  int note = 0;
+  const Sample own_tab = [&] {
+    const Json card = {{"id", std::to_string(++note)}, {"url", "u"}, {"video_url", "https://v.tiktokcdn.com/twenty"}};
+    const double millis = timed([&] {
+      read(Json::array({card}));
+      EXPECT_EQ(events->receive()->note_id, fmt::format("tiktok:{}", note));
+    })();
+    EXPECT_EQ(fs::file_size(context.run_dir / fmt::format("site_media/tiktok_{}/video.mp4", note)), 20 << 20);
+    fs::remove_all(context.run_dir / "site_media");
+    return millis;
+  };
+  const Sample through_the_page = timed([&] {
+    site.page()->fetch_file_with_browser("https://v.tiktokcdn.com/twenty", test::home() / "twenty.mp4",
+                                         {"tiktokcdn.com"}, 512 << 20);
+  });
+  compare({"20 MiB video downloaded in the background / fetched through the run's tab", 1.2}, own_tab,
+          through_the_page);
 }
 
 Sample merging_comments(int count) {

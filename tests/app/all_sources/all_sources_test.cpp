@@ -59,9 +59,9 @@ constexpr char PICTURES_SHOWN[] = R"js((() => {
     pictures.every((picture) => picture.complete && picture.naturalWidth > 0);
 })())js";
 
-// What the viewer must show of a post's media. A run that goes on to the next site cuts short the background download
-// of a video that it read through the tab, and the viewer then shows the poster.
-enum class Media { Pictures, VideoOrPoster };
+// What the viewer must show of a post's media. A video that the run read plays from its downloaded file, though the run
+// went on to the next site while it was on its way.
+enum class Media { Pictures, Video };
 
 // One post of each source, as the answer cites it and as the viewer must show it.
 struct Citation {
@@ -82,9 +82,9 @@ struct AllSources : testing::TestWithParam<Language> {
     const std::string shortcode = instagram.post(0).shortcode;
     return {
         {"xhs", fmt::format("note:{}", xhs.note(0).id), xhs.note(0).id, xhs.note(0).comments[0].text},
-        {"dy", fmt::format("note:dy:{}", dy_work), fmt::format("dy:{}", dy_work), "第1条评论", Media::VideoOrPoster},
+        {"dy", fmt::format("note:dy:{}", dy_work), fmt::format("dy:{}", dy_work), "第1条评论", Media::Video},
         {"tiktok", fmt::format("note:tiktok:{}", video), fmt::format("tiktok:{}", video), "Cats being cats, part 2",
-         Media::VideoOrPoster},
+         Media::Video},
         {"instagram", fmt::format("note:instagram:{}", shortcode), fmt::format("instagram:{}", shortcode),
          instagram.post(0).comments[0].text},
         {"linkedin", fmt::format("note:linkedin:{}", LINKEDIN_POST), fmt::format("linkedin:{}", LINKEDIN_POST),
@@ -160,8 +160,7 @@ struct AllSources : testing::TestWithParam<Language> {
     page.click(fmt::format(".conv-answer [data-note-cite^='{}'] .note-cite", citation.note));
     page.await_text(".note-viewer", citation.shown);
     if (citation.media == Media::Pictures) page.wait_until(PICTURES_SHOWN, 60s);
-    if (citation.media == Media::VideoOrPoster)
-      page.wait_until(fmt::format("{} || {}", VIDEO_PLAYS, PICTURES_SHOWN), 60s);
+    if (citation.media == Media::Video) page.wait_until(VIDEO_PLAYS, 60s);
     page.press({TestWindow::ESCAPE});
     page.wait_until_gone(".note-viewer");
   }

@@ -1,12 +1,15 @@
 #include "agent/notes/note_archive.h"
+#include "config/paths.h"
 #include "support/application/test_application.h"
 #include "support/chromium.h"
 #include "support/expectations.h"
 #include "support/front_end/front_end.h"
 #include "support/front_end/hostile_checks.h"
 #include "support/scripted_model.h"
+#include "support/stored_files.h"
 #include "support/temporary_home.h"
 #include "support/tiktok/tiktok_site.h"
+#include "util/files.h"
 #include "util/text.h"
 
 namespace vemra::test {
@@ -93,6 +96,82 @@ TEST_F(TikTokTasks, TheWindowShowsTheVideosThatATaskReadAndPlaysOneOnceItHasArri
   page.click(fmt::format(".note-card[data-note-open='tiktok:{}'] .note-card__title", video));
   page.await_text(".note-view__content", "Cats being cats, part 2");
   page.wait_until("document.querySelector(\".note-gallery .note-media[data-kind='video'] video\") !== null", 90s);
+}
+
+TEST_F(TikTokTasks, VideosReadOneAfterTheOtherArriveThoughTheRunMovedOnWhileTheyDownloaded) {
+  const std::vector<std::string> videos = {TikTokSite::video_ids()[1], TikTokSite::video_ids()[2]};
+  std::vector<Reply> steps;
+  for (const std::string& video : videos) {
+    steps.push_back(call_tool("navigate_site", {{"url", fmt::format("https://www.tiktok.com/@{}/video/{}",
+                                                                    TikTokSite::handle_of(video), video)}}));
+    steps.push_back(browser_tool("videoDetail"));
+  }
+  steps.push_back(say("Two cats."));
+  model.script(std::move(steps));
+  site.set({.video_host = VideoHost::Held});
+  FrontEnd page;
+  page.use_only("tiktok");
+  page.ask("What do cats do on TikTok?");
+  page.await_status("completed");
+
+  // The first video's transfer has begun, and the tab went on to the second video before it ended.
+  ASSERT_TRUE(eventually([&] { return !site.media_requests().empty(); }));
+  const std::string slot = ".note-gallery .note-media[data-kind='video']";
+  page.click(".social-materials__summary");
+  page.click(fmt::format(".note-card[data-note-open='tiktok:{}'] .note-card__title", videos[0]));
+  page.wait_for(fmt::format("{} .note-media__loading", slot));
+  EXPECT_EQ(page.count(fmt::format("{} video", slot)), 0);
+
+  site.release_videos();
+  page.wait_until(fmt::format("document.querySelector(\"{} video\") !== null", slot), 60s);
+  for (const std::string& video : videos) {
+    const Path file = page.run_dir() / fmt::format("site_media/tiktok_{}/video.mp4", video);
+    EXPECT_TRUE(eventually([&] { return fs::exists(file); })) << file;
+    EXPECT_TRUE(read_file(file) == site.video_bytes()) << file;
+  }
+}
+
+TEST_F(TikTokTasks, AKillDuringADownloadLeavesEveryStoredFileReadable) {
+  const std::string video = TikTokSite::video_ids()[1];
+  // Long enough that the half which arrives is on the disk before the rest.
+  std::string bytes = site.video_bytes();
+  bytes.resize(3 << 20, 'v');
+  site.set_video_bytes(bytes);
+  site.set({.video_host = VideoHost::Held});
+  OneShot<> answer;
+  model.script({
+      call_tool("navigate_site",
+                {{"url", fmt::format("https://www.tiktok.com/@{}/video/{}", TikTokSite::handle_of(video), video)}}),
+      browser_tool("videoDetail"),
+      say("A cat.").after(answer),
+  });
+  FrontEnd page;
+  page.use_only("tiktok");
+  page.ask("What do cats do on TikTok?");
+  const Path media = page.run_dir() / "site_media";
+  const auto files = [&] {
+    std::vector<Path> found;
+    for (const auto& entry : fs::recursive_directory_iterator(media))
+      if (entry.is_regular_file()) found.push_back(entry.path());
+    return found;
+  };
+  ASSERT_TRUE(eventually([&] {
+    return fs::exists(media) &&
+           std::ranges::any_of(files(), [](const Path& file) { return fs::file_size(file) >= 1 << 20; });
+  }));
+
+  page.kill();
+  answer.set();
+  expect_stored_files_parse(vemra_home_dir());
+  // A video is there under its name only once it is whole.
+  for (const Path& file : files()) {
+    if (file.extension() != ".mp4") continue;
+    EXPECT_TRUE(read_file(file) == bytes) << file;
+  }
+  page.restart();
+  page.open_newest_task();
+  page.await_status("interrupted");
+  expect_stored_files_parse(vemra_home_dir());
 }
 
 TEST_F(TikTokTasks, AHostileVideoIsOnlyTextInTheTimelineTheAnswerAndTheViewer) {

@@ -112,15 +112,26 @@ std::string TikTokSite::short_link(std::string_view video_id) {
   return fmt::format("https://vm.tiktok.com/ZM{}/", video_id);
 }
 
+// Made on first use, which takes a while: the site's pages are answered meanwhile.
 std::string TikTokSite::video_bytes() {
-  const std::lock_guard lock(mutex_);
-  if (video_bytes_.empty()) video_bytes_ = sample_video();
+  const std::lock_guard making(making_video_);
+  std::unique_lock lock(mutex_);
+  if (video_bytes_.empty()) {
+    lock.unlock();
+    std::string made = sample_video();
+    lock.lock();
+    if (video_bytes_.empty()) video_bytes_ = std::move(made);
+  }
   return video_bytes_;
 }
 
 void TikTokSite::set_video_bytes(std::string bytes) {
   const std::lock_guard lock(mutex_);
   video_bytes_ = std::move(bytes);
+}
+
+void TikTokSite::release_videos() {
+  videos_released_.set();
 }
 
 std::string TikTokSite::poster_bytes() {
@@ -197,11 +208,13 @@ void TikTokSite::send_video(const Request& request, Response& response) {
     response.set_header("Access-Control-Allow-Credentials", "true");
   }
   const std::string bytes = video_bytes();
-  if (host == VideoHost::Stalls) {
+  if (host == VideoHost::Stalls || host == VideoHost::Held) {
     response.set_header("Content-Length", std::to_string(bytes.size()));
     response.begin(200, "video/mp4");
     response.write(bytes.substr(0, bytes.size() / 2));
-    return response.stall();
+    if (host == VideoHost::Stalls) return response.stall();
+    videos_released_.wait();
+    return response.write(bytes.substr(bytes.size() / 2));
   }
   const std::string range_header = request.header("range");
   const auto range = strip_prefix(range_header, "bytes=");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "async/one_shot.h"
 #include "support/hostile/hostile_post.h"
 #include "support/site/input_log.h"
 #include "support/tls_server.h"
@@ -22,6 +23,8 @@ enum class VideoHost {
   Oversized,
   // Sends half of each video and then nothing more.
   Stalls,
+  // Sends half of each video, and the rest once `release_videos` has been called.
+  Held,
 };
 
 struct TikTokSwitches {
@@ -65,6 +68,7 @@ class TikTokSite {
   std::string video_bytes();
   void set_video_bytes(std::string bytes);
   std::string poster_bytes();
+  void release_videos();
 
   std::vector<std::string> loaded_pages() const;
   // Clicks and scrolls. A click's target is "comment-icon", "guide", "play", "replies" or "".
@@ -78,6 +82,8 @@ class TikTokSite {
   void send_video(const Request& request, Response& response);
   Json answer_api(std::string_view name, const Json& request);
 
+  // Taken before `mutex_`.
+  std::mutex making_video_;
   mutable std::mutex mutex_;
   TikTokSwitches switches_;
   std::optional<HostileTexts> planted_;
@@ -87,6 +93,7 @@ class TikTokSite {
   std::vector<std::string> loaded_pages_;
   InputLog input_;
   std::vector<std::string> media_requests_;
+  OneShot<> videos_released_;
   Hosting hosting_;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "media/background.h"
+#include "sites/common/archive/download_tab.h"
 #include "sites/common/archive/post_sources.h"
 #include "sites/common/archive/video_file.h"
 #include "sites/common/archive/video_urls.h"
@@ -55,7 +56,7 @@ Path preview_video_relative(std::string_view note_id, size_t index) {
 
 // The videos of one note, on their way.
 struct NoteDownload {
-  SharedPage page;
+  std::shared_ptr<DownloadTab> tab;
   ToolContext context;
   std::string site;
   PreviewVideoNote note;
@@ -74,8 +75,10 @@ struct NoteDownload {
   VideoState fetch(const PreviewVideo& video) const {
     const Path relative = preview_video_relative(note.note_id, video.index);
     const bool saved = log_failure(fmt::format("background preview video download failed note_id={}", note.note_id),
-                                   [&] { fetch_video_file(*page, site, video.url, context.run_dir / relative); });
-    return saved ? VideoState{.src = relative} : VideoState{.status = "failed", .error = "video download failed"};
+                                   [&] { fetch_video_file(tab->page(), site, video.url, context.run_dir / relative); });
+    if (saved) return {.src = relative};
+    tab->forget();
+    return {.status = "failed", .error = "video download failed"};
   }
 
   void announce(const std::function<void(Json&)>& change) const {
@@ -110,8 +113,8 @@ bool downloads_videos_in_background(const ToolContext& context, std::string_view
   return context.media_generation && !video_hosts_of(site).empty();
 }
 
-void schedule_background_preview_videos(const SharedPage& page, const ToolContext& context, std::string_view site,
-                                        std::string_view tool, const Json& result) {
+void schedule_background_preview_videos(const SharedPage& page, std::string_view page_url, const ToolContext& context,
+                                        std::string_view site, std::string_view tool, const Json& result) {
   if (!downloads_videos_in_background(context, site)) return;
   auto reserved = reserve_allowed_videos(context, site, preview_video_notes(site, tool, result));
   if (reserved.empty()) return;
@@ -121,8 +124,9 @@ void schedule_background_preview_videos(const SharedPage& page, const ToolContex
       if (Json* record = notes.find(note.note_id)) set_state_of_all(*record, note, {.status = "loading"});
     }
   });
+  const auto tab = std::make_shared<DownloadTab>(page, std::string(page_url));
   for (auto& [reservation, note] : reserved) {
-    const auto download = std::make_shared<NoteDownload>(page, context, std::string(site), std::move(note));
+    const auto download = std::make_shared<NoteDownload>(tab, context, std::string(site), std::move(note));
     start_background_download(std::move(reservation),
                               {[download] { download->run(); }, [download] { download->call_off(); }});
   }

@@ -43,8 +43,9 @@ Json invoke_browser_tool(const SharedPage& page, const ToolContext& context, con
   Json result = options.collect ? run_site_browser_tool_collecting(*page, call) : run_site_browser_tool(*page, call);
   const bool in_background = options.videos_in_background && downloads_videos_in_background(context, call.site);
   if (!in_background) save_site_media(*page, context, call.site, call.tool, result);
-  persist_site_tool_result(context, call.site, call.tool, result, url_if_readable(*page));
-  if (in_background) schedule_background_preview_videos(page, context, call.site, call.tool, result);
+  const std::string page_url = url_if_readable(*page);
+  persist_site_tool_result(context, call.site, call.tool, result, page_url);
+  if (in_background) schedule_background_preview_videos(page, page_url, context, call.site, call.tool, result);
   return result;
 }
 

@@ -54,8 +54,10 @@ class BackgroundVideos : public testing::Test {
       cards.push_back({{"id", std::to_string(cards.size())}, {"url", "u"}, {"video_url", video_url}});
     }
     persist_site_tool_result(context, "tiktok", "videoCards", cards);
-    schedule_background_preview_videos(site.page(), context, "tiktok", "videoCards", cards);
+    schedule_background_preview_videos(site.page(), site.page()->current_url(), context, "tiktok", "videoCards", cards);
   }
+
+  size_t tabs() { return site.runtime().list_pages().size(); }
 
   // What the file on the disk says of each post's video: its status, else its source.
   static std::vector<std::string> states(const ToolContext& context) {
@@ -92,12 +94,43 @@ TEST_F(BackgroundVideos, ArriveOneAtATimeAfterTheToolHasReturned) {
   EXPECT_THAT(site.server().refused_hosts(), Not(testing::Contains("other.test")));
 }
 
+TEST_F(BackgroundVideos, OutlastTheRunsTabMovingOnAndGoWithTheirOwn) {
+  site.server().serve("www.tiktok.com", [](const Request&, Response& response) {
+    response.send_html("<title>Videos</title><script>setTimeout(() => fetch('/script-ran'), 50)</script>");
+  });
+  const auto script_runs = [&] {
+    return std::ranges::count(site.server().requests("www.tiktok.com"), "/script-ran", &Request::path);
+  };
+  site.page()->navigate("https://www.tiktok.com/@ann/video/1");
+  const size_t tabs_before = tabs();
+  const ToolContext run = new_run("run");
+  read_cards(run, {"/gated", "/b"});
+  ASSERT_TRUE(eventually([&] { return !site.server().requests("v.tiktokcdn.com").empty(); }));
+  site.page()->navigate("https://www.tiktok.com/@bob/video/2");
+  host.gate.set();
+
+  EXPECT_TRUE(eventually([&] {
+    return states(run) == std::vector<std::string>{"site_media/tiktok_0/video.mp4", "site_media/tiktok_1/video.mp4"};
+  }));
+  EXPECT_TRUE(read_file(run.run_dir / "site_media/tiktok_0/video.mp4") == mp4_bytes(1'500'000, 'g'));
+  // As the read's page asked for them, though both notes were fetched in the one tab.
+  for (const Request& request : site.server().requests("v.tiktokcdn.com")) {
+    EXPECT_EQ(request.header("origin"), "https://www.tiktok.com");
+    EXPECT_EQ(request.header("referer"), "https://www.tiktok.com/");
+  }
+  // The tab loaded the read's page, but ran none of its scripts.
+  EXPECT_EQ(std::ranges::count(site.server().requests("www.tiktok.com"), "/@ann/video/1", &Request::path), 2);
+  EXPECT_EQ(script_runs(), 2);
+  EXPECT_TRUE(eventually([&] { return tabs() == tabs_before; }));
+}
+
 TEST_F(BackgroundVideos, StoppingLeavesNoPartialFileAndNoMark) {
   const std::function<void(const Path&)> ways_to_stop[] = {
       cancel_background_media_for_run,
       [](const Path&) { cancel_all_background_media(); },
       [&](const Path&) { scope.reset(); },
   };
+  const size_t tabs_before = tabs();
   for (int round = 1; const auto& stop : ways_to_stop) {
     const ToolContext run = new_run(fmt::format("run-{}", round));
     read_cards(run, {fmt::format("/stalls?round={}", round), "/waits"});
@@ -106,6 +139,7 @@ TEST_F(BackgroundVideos, StoppingLeavesNoPartialFileAndNoMark) {
     wait_for_stopped_background_media();
     EXPECT_THAT(states(run), ElementsAre("", ""));
     EXPECT_THAT(files_under(run.run_dir / "site_media"), IsEmpty());
+    EXPECT_TRUE(eventually([&] { return tabs() == tabs_before; }));
 
     read_cards(run, {"/too-late"});
     EXPECT_THAT(states(run), ElementsAre("", ""));
