@@ -40,7 +40,7 @@ void retry_while_page_changes(const std::function<void()>& act) {
   if (!eventually([&] { return (failure = error_of(act)) == "(no error)"; })) throw Error(failure);
 }
 
-// Starts the command where the list of authorities binds over the system's own, in a mount namespace of its alone. Root
+// Starts the command where the list of authorities binds over the system's own, in a mount namespace of its own. Root
 // may have one; anyone else first needs a user namespace, in which they count as root, so the command then starts in a
 // second one as the user that it was: as root, Chromium would run without its sandbox.
 Command seeing_authorities(Command command, const Path& authorities) {
@@ -48,8 +48,9 @@ Command seeing_authorities(Command command, const Path& authorities) {
   std::vector<std::string> start = {command.program};
   if (::geteuid() != 0) {
     arguments = {"--user", "--map-root-user", "--mount"};
-    start = {"unshare", "--user", fmt::format("--map-user={}", ::getuid()), fmt::format("--map-group={}", ::getgid()),
-             "--", command.program};
+    const std::string user = fmt::format("--map-user={}", ::getuid());
+    const std::string group = fmt::format("--map-group={}", ::getgid());
+    start = {"unshare", "--user", user, group, "--", command.program};
   }
   for (const char* shell : {"--", "sh", "-c", BIND_AND_START, "sh"}) arguments.emplace_back(shell);
   for (const Path& path : {authorities, Path(SYSTEM_AUTHORITIES)}) arguments.push_back(path);
