@@ -40,21 +40,37 @@ void retry_while_page_changes(const std::function<void()>& act) {
   if (!eventually([&] { return (failure = error_of(act)) == "(no error)"; })) throw Error(failure);
 }
 
-// The web view trusts only the system's authorities, so the program runs where the system's list also holds the test
-// server's, as on a machine that trusts it. Its pictures and videos then load from the sites that the test plays. Only
-// root may give it a mount namespace of its own; for anyone else it starts as it is, and those pictures fail to load.
-Command trusting_test_authority(Command command) {
-  const char* authority = std::getenv("SSL_CERT_FILE");
-  if (!authority || ::geteuid() != 0) return command;
-  const Path bundle = home() / ".window-authorities.pem";
-  write_file(bundle, read_file(SYSTEM_AUTHORITIES) + read_file(authority));
-  // Binds the list over the system's own in a mount namespace of the program's alone, and starts the program there.
-  std::vector<std::string> arguments = {"--mount", "--", "sh", "-c", BIND_AND_START, "sh"};
-  for (const Path& path : {bundle, Path(SYSTEM_AUTHORITIES), command.program}) arguments.push_back(path);
+// Starts the command where the list of authorities binds over the system's own, in a mount namespace of its own. Root
+// may have one; anyone else first needs a user namespace, in which they count as root, so the command then starts in a
+// second one as the user that it was: as root, Chromium would run without its sandbox.
+Command seeing_authorities(Command command, const Path& authorities) {
+  std::vector<std::string> arguments = {"--mount"};
+  std::vector<std::string> start = {command.program};
+  if (::geteuid() != 0) {
+    arguments = {"--user", "--map-root-user", "--mount"};
+    const std::string user = fmt::format("--map-user={}", ::getuid());
+    const std::string group = fmt::format("--map-group={}", ::getgid());
+    start = {"unshare", "--user", user, group, "--", command.program};
+  }
+  for (const char* shell : {"--", "sh", "-c", BIND_AND_START, "sh"}) arguments.emplace_back(shell);
+  for (const Path& path : {authorities, Path(SYSTEM_AUTHORITIES)}) arguments.push_back(path);
+  std::ranges::move(start, std::back_inserter(arguments));
   std::ranges::move(command.arguments, std::back_inserter(arguments));
   command.program = "unshare";
   command.arguments = std::move(arguments);
   return command;
+}
+
+// The web view trusts only the system's authorities, so the program runs where the system's list also holds the test
+// server's, as on a machine that trusts it. Its pictures and videos then load from the sites that the test plays. Where
+// the system allows no such namespace, which scripts/test reports, the program starts as it is and those pictures fail.
+Command trusting_test_authority(Command command) {
+  const char* authority = std::getenv("SSL_CERT_FILE");
+  if (!authority) return command;
+  const Path bundle = home() / ".window-authorities.pem";
+  write_file(bundle, read_file(SYSTEM_AUTHORITIES) + read_file(authority));
+  static const bool allowed = run_process(seeing_authorities({.program = "true"}, bundle)).status.succeeded();
+  return allowed ? seeing_authorities(std::move(command), bundle) : command;
 }
 
 }  // namespace
