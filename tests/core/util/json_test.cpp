@@ -28,7 +28,7 @@ TEST(Json, PrintsAsTheLibraryDoes) {
   const auto library = [](const auto& value, int indent) {
     return value.dump(indent, ' ', false, Json::error_handler_t::replace);
   };
-  const std::string awkward = std::string("\0\x01\b\t\n\f\r\x1f\x7f \"\\/", 16) + "é中😀\xC0\xAF\xED\xA0\x80\xF4\x90";
+  const std::string awkward = std::string("\0\x01\b\t\n\f\r\x1f\x7f \"\\/", 13) + "é中😀\xC0\xAF\xED\xA0\x80\xF4\x90";
   Json documents = Json::array({
       Json(),
       true,
