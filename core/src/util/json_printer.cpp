@@ -1,9 +1,22 @@
 #include "util/json_printer.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "util/text.h"
 
 namespace vemra {
 namespace {
+
+// Whether any of eight bytes needs a look of its own: a control character, a quote, a backslash or a byte of a
+// multibyte sequence. It may answer true for a plain byte beside one that does, but never false for one that does.
+bool needs_a_look(uint64_t bytes) {
+  constexpr uint64_t EACH = 0x0101010101010101;
+  constexpr uint64_t HIGH_BITS = EACH * 0x80;
+  const auto has_zero_byte = [](uint64_t word) { return (word - EACH) & ~word; };
+  return ((bytes - EACH * 0x20) | has_zero_byte(bytes ^ (EACH * '"')) | has_zero_byte(bytes ^ (EACH * '\\')) | bytes) &
+         HIGH_BITS;
+}
 
 // Writes exactly what the library's `dump` writes with `ensure_ascii` off and invalid UTF-8 replaced, but copies each
 // run of plain text whole: escaping byte by byte, as the library does, was most of the cost of a run's records.
@@ -95,6 +108,14 @@ class Printer {
     out_ += '"';
     size_t plain = 0;
     for (size_t index = 0; index < text.size();) {
+      // Most text is plain, and is let through eight bytes at a time.
+      if (uint64_t bytes = 0; index + sizeof bytes <= text.size()) {
+        std::memcpy(&bytes, text.data() + index, sizeof bytes);
+        if (!needs_a_look(bytes)) {
+          index += sizeof bytes;
+          continue;
+        }
+      }
       const auto byte = static_cast<unsigned char>(text[index]);
       if (byte >= 0x80) {
         // A valid sequence holds no ASCII byte, so the run up to the next one is checked whole.

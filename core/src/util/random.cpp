@@ -27,9 +27,14 @@ int64_t random_between(int64_t lowest, int64_t highest) {
 }
 
 std::string new_uuid() {
-  const char variant = "89ab"[random_between(0, 3)];
-  return fmt::format("{}-{}-4{}-{}{}-{}", random_hex(8), random_hex(4), random_hex(3), variant, random_hex(3),
-                     random_hex(12));
+  // One draw for all of it, of which the version and the variant take six bits: each draw costs a lock and a call into
+  // the generator, and a run's trace takes two identifiers a step.
+  std::string bytes = random_bytes(16);
+  bytes[6] = static_cast<char>((bytes[6] & 0x0f) | 0x40);
+  bytes[8] = static_cast<char>((bytes[8] & 0x3f) | 0x80);
+  const std::string hex = hex_encode(bytes);
+  return fmt::format("{}-{}-{}-{}-{}", hex.substr(0, 8), hex.substr(8, 4), hex.substr(12, 4), hex.substr(16, 4),
+                     hex.substr(20));
 }
 
 }  // namespace vemra

@@ -151,6 +151,7 @@ TEST_F(Loop, TellsTheModelWhyACallFailed) {
               ElementsAre("Error: Unknown tool 'Broken'", "Error: Tool 'gated' is not currently available",
                           "Error executing broken: failed to scan: no tab", "(empty result)"));
   EXPECT_THAT(calls[0].tools, ElementsAre("broken", "enable"));
+  EXPECT_THAT(calls[1].tools, ElementsAre("gated", "broken", "enable"));
   EXPECT_THAT(calls[1].system, HasSubstr("Available tool names: `gated`, `broken`, `enable`."));
   const Json manifest = agent.record("tools/step-001-call-03-broken/tool.json");
   EXPECT_EQ(manifest["status"], "failed");

@@ -28,7 +28,7 @@ TEST(Json, PrintsAsTheLibraryDoes) {
   const auto library = [](const auto& value, int indent) {
     return value.dump(indent, ' ', false, Json::error_handler_t::replace);
   };
-  const std::string awkward = std::string("\0\x01\b\t\n\f\r\x1f\x7f \"\\/", 16) + "é中😀\xC0\xAF\xED\xA0\x80\xF4\x90";
+  const std::string awkward = std::string("\0\x01\b\t\n\f\r\x1f\x7f \"\\/", 13) + "é中😀\xC0\xAF\xED\xA0\x80\xF4\x90";
   Json documents = Json::array({
       Json(),
       true,
@@ -54,6 +54,13 @@ TEST(Json, PrintsAsTheLibraryDoes) {
   });
   documents.push_back({{awkward, documents}, {"\xFF", "a key that needs repair"}});
   for (int round = 0; round < 200; ++round) documents.push_back({{random_bytes(3), random_bytes(12)}});
+  // Plain text is passed over in blocks, so each byte that is not plain is tried at every place within one.
+  for (const std::string_view odd : {"\"", "\\", "\n", "\x01", "\x1f", "\x7f", "é", "\xFF", "\xE4\xB8"}) {
+    for (size_t place = 0; place < 24; ++place) {
+      std::string text(24, 'a');
+      documents.push_back(text.insert(place, odd));
+    }
+  }
 
   for (const Json& value : documents) {
     EXPECT_EQ(to_json_text(value), library(value, -1)) << library(value, -1);

@@ -24,17 +24,23 @@ std::string new_run_id() {
   return fmt::format("{}-{:06}", format_utc(time, "%Y%m%d-%H%M%S"), time.time_since_epoch() / 1ns % 1'000'000);
 }
 
-// Also brings the system prompt in line with them.
-std::vector<ToolSchema> offer_tools(AgentRun& run) {
-  std::vector<ToolSchema> schemas;
-  std::vector<std::string_view> names;
+// Also brings the system prompt in line with them, and with the date. The schemas are copied again only when other
+// tools have become available: copying each on every step was a cost of its own.
+const std::vector<ToolSchema>& offer_tools(AgentRun& run) {
+  std::vector<const Tool*> available;
   for (const Tool& tool : run.tools) {
-    if (!tool.is_available(run.context)) continue;
-    schemas.push_back({tool.name, tool.description, tool.input_schema});
-    names.push_back(tool.name);
+    if (tool.is_available(run.context)) available.push_back(&tool);
   }
+  if (available != run.offered_tools) {
+    run.offered_tools = std::move(available);
+    run.offered_schemas.clear();
+    for (const Tool* tool : run.offered_tools)
+      run.offered_schemas.push_back({tool->name, tool->description, tool->input_schema});
+  }
+  std::vector<std::string_view> names;
+  for (const Tool* tool : run.offered_tools) names.push_back(tool->name);
   run.system_prompt = build_system_prompt(names, run.options.extra_instructions);
-  return schemas;
+  return run.offered_schemas;
 }
 
 // A reply that was cut off is of no use, unless it got as far as calling tools.
@@ -95,7 +101,7 @@ void run_step(AgentRun& run) {
   run.emit(agent_event::StepStarted{step});
   log_debug("agent step start step={}", step);
 
-  const std::vector<ToolSchema> schemas = offer_tools(run);
+  const std::vector<ToolSchema>& schemas = offer_tools(run);
   // The model may no longer see a skill that it read.
   if (run.compact_history()) run.context.skill_evidence().clear_loaded_skills();
 

@@ -41,6 +41,9 @@ struct AgentRun {
   History history;
   // That of the latest step, which a forced summary reuses.
   std::string system_prompt;
+  // The tools that the latest step offered, and their schemas.
+  std::vector<const Tool*> offered_tools;
+  std::vector<ToolSchema> offered_schemas;
   // How often each call has been made, by its signature.
   std::map<std::string, uint32_t> call_counts;
   // Replies in a row that the token limit cut off.
