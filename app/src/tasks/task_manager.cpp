@@ -2,6 +2,7 @@
 
 #include "agent/records/run_dirs.h"
 #include "media/background.h"
+#include "sites/common/archive/interrupted_downloads.h"
 #include "sites/xhs/history/history_store.h"
 #include "tasks/run/preflight.h"
 #include "tasks/run/site_selection.h"
@@ -85,6 +86,8 @@ AgentTaskSnapshot TaskManager::reply(const std::string& task_id, const TaskMessa
   const Conversation conversation =
       with_context("failed to load conversation for task", [&] { return Conversation::load(*task.session_dir); });
   run_preflight({task.provider, task.model}, task.sites);
+  // The new run may read the archives of the earlier ones.
+  for (const Conversation::Run& earlier : conversation.runs) settle_interrupted_downloads(earlier.run_dir);
   return enqueue(std::move(task), conversation, message);
 }
 
@@ -160,7 +163,7 @@ AgentTaskSnapshot TaskManager::enqueue(AgentTaskSnapshot task, const Conversatio
   undo.dismiss();
 
   cancel_all_background_media();
-  const uint64_t media_generation = begin_background_media_generation();
+  const uint64_t media_generation = begin_background_media_generation(run_dir);
   services_.timelines.emit_with_snapshot(task, queued_record(task.current_message.has_value()));
   run_threads_.spawn("task run", [this, run, media_generation, task_id = task.task_id] {
     run->run(media_generation);

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "agent/notes/note_archive.h"
+#include "sites/common/archive/interrupted_downloads.h"
 #include "sites/common/archive/merge.h"
 #include "tasks/conversation_run_dirs.h"
 #include "util/text.h"
@@ -36,6 +37,7 @@ Json task_notes(const AgentTaskSnapshot& task) {
   Json notes = Json::array();
   std::unordered_map<std::string, size_t> positions;
   for (const TaskRunDir& run : conversation_run_dirs(task)) {
+    settle_interrupted_downloads(run.dir);
     for (Json& note : load_notes(run.dir)) {
       if (text_at(note, "note_id").empty()) continue;
       make_media_absolute(note, run.dir);

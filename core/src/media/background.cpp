@@ -56,9 +56,15 @@ class BackgroundMedia {
     return generation_;
   }
 
-  uint64_t begin_generation() {
+  uint64_t begin_generation(const Path& run_dir) {
     const std::lock_guard lock(mutex_);
+    begun_runs_.insert(run_dir.lexically_normal());
     return ++generation_;
+  }
+
+  bool began_in(const Path& run_dir) {
+    const std::lock_guard lock(mutex_);
+    return begun_runs_.contains(run_dir.lexically_normal());
   }
 
   void stop_all() {
@@ -146,6 +152,7 @@ class BackgroundMedia {
   uint64_t generation_ = 1;
   uint64_t stopped_through_ = 0;
   std::deque<Path> cancelled_runs_;
+  std::set<Path> begun_runs_;
   std::set<NoteKey> reserved_;
   std::list<SharedJob> waiting_;
   Job* running_ = nullptr;
@@ -183,8 +190,12 @@ uint64_t current_background_media_generation() {
   return state().generation();
 }
 
-uint64_t begin_background_media_generation() {
-  return state().begin_generation();
+uint64_t begin_background_media_generation(const Path& run_dir) {
+  return state().begin_generation(run_dir);
+}
+
+bool began_background_media_in(const Path& run_dir) {
+  return state().began_in(run_dir);
 }
 
 void cancel_all_background_media() {

@@ -17,7 +17,11 @@ namespace vemra {
 class VemraRuntime;
 
 uint64_t current_background_media_generation();
-uint64_t begin_background_media_generation();
+// For a task's run in `run_dir`.
+uint64_t begin_background_media_generation(const Path& run_dir);
+// Whether a run of this process began background media in `run_dir`. In any other run directory, a download that an
+// item reads as on its way was left by an earlier process, and nothing carries it on.
+bool began_background_media_in(const Path& run_dir);
 // Stops every generation begun so far.
 void cancel_all_background_media();
 void cancel_background_media_for_run(const Path& run_dir);

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "util/error.h"
 #include "util/log.h"
 #include "util/random.h"
@@ -41,6 +43,9 @@ void flush_to_disk(const Descriptor& file, const Path& path) {
 Path sibling(const Path& path, std::string_view suffix) {
   return path.parent_path() / fmt::format("{}.{}", first_bytes(path.filename().native(), 200), suffix);
 }
+
+constexpr size_t TEMPORARY_DIGITS = 12;
+constexpr std::string_view TEMPORARY_EXTENSION = ".tmp";
 
 }  // namespace
 
@@ -99,11 +104,21 @@ void append_to_file(const Path& path, std::string_view bytes, FileAccess access)
 AtomicFile::AtomicFile(Path target, WriteOptions options)
     : target_(std::move(target)),
       options_(options),
-      temporary_(sibling(target_, random_hex(12) + ".tmp")),
+      temporary_(sibling(target_, random_hex(TEMPORARY_DIGITS) + std::string(TEMPORARY_EXTENSION))),
       file_(create_with_folder(temporary_, O_EXCL, options.access, target_)) {}
 
 AtomicFile::~AtomicFile() {
   if (!committed_) ::unlink(temporary_.c_str());
+}
+
+bool is_atomic_file_temporary(const Path& path) {
+  const Path filename = path.filename();
+  std::string_view name = filename.native();
+  if (!name.ends_with(TEMPORARY_EXTENSION)) return false;
+  name.remove_suffix(TEMPORARY_EXTENSION.size());
+  if (name.size() <= TEMPORARY_DIGITS + 1) return false;
+  const std::string_view digits = name.substr(name.size() - TEMPORARY_DIGITS);
+  return name[name.size() - TEMPORARY_DIGITS - 1] == '.' && std::ranges::all_of(digits, is_ascii_hex_digit);
 }
 
 void AtomicFile::write(std::string_view bytes) {

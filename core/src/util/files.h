@@ -61,6 +61,9 @@ class AtomicFile {
   bool committed_ = false;
 };
 
+// Whether the file is an `AtomicFile`'s temporary, which a process that died before the commit leaves behind.
+bool is_atomic_file_temporary(const Path& path);
+
 // Creates or replaces a file through an `AtomicFile`.
 void write_file(const Path& path, std::string_view bytes, WriteOptions options = {});
 

@@ -24,6 +24,12 @@ TEST(AtomicFile, AWriterKilledMidwayLeavesTheOldFileWhole) {
   });
   EXPECT_FALSE(writer.succeeded());
   EXPECT_EQ(read_file(path), "old");
+  // What it leaves can be told from every other file.
+  const std::vector<Path> left = files_in(home() / "data");
+  ASSERT_EQ(left.size(), 2);
+  EXPECT_EQ(std::ranges::count_if(left, is_atomic_file_temporary), 1);
+  for (const char* name : {"file", "file.tmp", "notes.0123456789ab.json", "file.0123456789ag.tmp", ".0123456789ab.tmp"})
+    EXPECT_FALSE(is_atomic_file_temporary(name)) << name;
 }
 
 TEST(AtomicFile, ASecretIsPrivateBeforeItsFirstByte) {

@@ -22,7 +22,7 @@ using namespace dy;
 
 class DouyinTools : public testing::Test {
  protected:
-  DouyinTools() { context.media_generation = begin_background_media_generation(); }
+  DouyinTools() { context.media_generation = begin_background_media_generation(context.run_dir); }
   ~DouyinTools() override {
     Clock::set_speed(1);
     cancel_all_background_media();

@@ -1,5 +1,6 @@
 #include "formats/image.h"
 #include "sites/common/archive/article_pictures.h"
+#include "sites/common/archive/interrupted_downloads.h"
 #include "support/forked_process.h"
 #include "tool_fixture.h"
 #include "util/digest.h"
@@ -124,7 +125,7 @@ TEST(WeixinPicturesKilled, LeaveOnlyWholePictures) {
     WeixinSite site(server);
     site.set({.picture_faults = {{stalled, PictureFault::Stalls}}});
     ToolContext context("run", run_dir);
-    context.media_generation = begin_background_media_generation();
+    context.media_generation = begin_background_media_generation(context.run_dir);
     Json record = {{"note_id", "weixin:killed"}, {"site", "weixin"}, {"media", Json::array()}};
     for (const std::string& url : {std::string("https://mmbiz.qpic.cn/mmbiz_png/first"), stalled})
       record["media"].push_back({{"kind", "image"}, {"source_url", url}, {"download_state", "loading"}});
@@ -146,6 +147,16 @@ TEST(WeixinPicturesKilled, LeaveOnlyWholePictures) {
     EXPECT_TRUE(decode_image(read_file(entry.path()))) << entry.path();
   }
   EXPECT_FALSE(fs::exists(folder / (sha256_hex(stalled) + ".img")));
+
+  // The next start tells the picture that nothing fetches any more from the one that arrived.
+  settle_interrupted_downloads(run_dir);
+  const Json::array_t settled = load_notes(run_dir);
+  EXPECT_EQ(settled[0]["media"][0]["download_state"], "ready");
+  EXPECT_EQ(settled[0]["media"][1]["download_state"], "failed");
+  EXPECT_EQ(settled[0]["media"][1]["download_error"], INTERRUPTED_DOWNLOAD);
+  std::vector<Path> left;
+  for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename());
+  EXPECT_THAT(left, ElementsAre(sha256_hex("https://mmbiz.qpic.cn/mmbiz_png/first") + ".img"));
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace vemra::test {
 class WeixinCalls {
  public:
   explicit WeixinCalls(SharedPage page) : tools_(weixin::weixin_tools(page)) {
-    context_.media_generation = begin_background_media_generation();
+    context_.media_generation = begin_background_media_generation(context_.run_dir);
   }
   ~WeixinCalls() {
     cancel_all_background_media();

@@ -38,7 +38,7 @@ bool mp4_file_ok(const Path& file) {
 }
 
 void fetch_video_file(const PageSession& page, std::string_view site, std::string_view url, const Path& destination) {
-  const Path partial = destination.native() + ".part";
+  const Path partial = destination.native() + std::string(PARTIAL_VIDEO_SUFFIX);
   make_directories(destination.parent_path());
   const ScopeExit remove_partial([&] { fs::remove(partial); });
   const FetchedResource fetched = page.fetch_file_with_browser(url, partial, video_hosts_of(site), MAX_VIDEO_BYTES);

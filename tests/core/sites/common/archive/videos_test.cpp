@@ -1,5 +1,6 @@
 #include "async/one_shot.h"
 #include "media/background.h"
+#include "sites/common/archive/interrupted_downloads.h"
 #include "sites/common/archive/persist.h"
 #include "sites/common/archive/preview_videos.h"
 #include "sites/common/archive/site_media.h"
@@ -42,7 +43,7 @@ class BackgroundVideos : public testing::Test {
  protected:
   static ToolContext new_run(const std::string& name) {
     ToolContext context(name, home() / name);
-    context.media_generation = begin_background_media_generation();
+    context.media_generation = begin_background_media_generation(context.run_dir);
     return context;
   }
 
@@ -162,6 +163,33 @@ TEST_F(BackgroundVideos, OneRunIsStoppedWithoutWaitingForAnothersDownload) {
   EXPECT_TRUE(eventually([&] { return states(busy)[0] == "site_media/tiktok_0/video.mp4"; }));
   scope.reset();
   EXPECT_EQ(site.server().requests("v.tiktokcdn.com").size(), 1);
+}
+
+TEST_F(BackgroundVideos, OnlyThoseThatAnEarlierProcessLeftLoadingAreSettled) {
+  const ToolContext busy = new_run("busy");
+  read_cards(busy, {"/gated", "/b"});
+  ASSERT_TRUE(eventually([&] { return !site.server().requests("v.tiktokcdn.com").empty(); }));
+  // As a process killed in the middle of the first download leaves its run.
+  const Path earlier = home() / "earlier";
+  make_directories(earlier / "site_media/tiktok_0");
+  fs::copy_file(busy.run_dir / "notes.json", earlier / "notes.json");
+  write_file(earlier / "site_media/tiktok_0/video.mp4.part", "half a video");
+  write_file(earlier / "site_media/tiktok_9/video.mp4", "a whole video");
+  const std::string settled_notes = [&] {
+    Json notes = load_notes(earlier);
+    for (Json& record : notes) record["media"][0].update({{"status", "failed"}, {"error", INTERRUPTED_DOWNLOAD}});
+    return to_json_text(notes);
+  }();
+
+  for (const Path& run_dir : {busy.run_dir, earlier}) settle_interrupted_downloads(run_dir);
+  EXPECT_EQ(to_json_text(Json(load_notes(earlier))), settled_notes);
+  EXPECT_THAT(files_under(earlier / "site_media"), ElementsAre("tiktok_9/video.mp4"));
+  EXPECT_THAT(states(busy), ElementsAre("loading", "loading"));
+
+  host.gate.set();
+  EXPECT_TRUE(eventually([&] {
+    return states(busy) == std::vector<std::string>{"site_media/tiktok_0/video.mp4", "site_media/tiktok_1/video.mp4"};
+  }));
 }
 
 TEST(SaveSiteMedia, SavesEachInstagramVideoOrSaysWhyNot) {

@@ -170,7 +170,7 @@ TEST(SiteSkillVideos, AreSavedBeforeTheAnswerOnlyInARunWithoutAGeneration) {
   EXPECT_EQ(read_file(video_source(standalone)), mp4_bytes(99));
 
   ToolContext task("task", home() / "task");
-  task.media_generation = begin_background_media_generation();
+  task.media_generation = begin_background_media_generation(task.run_dir);
   EXPECT_THAT(read_post(task), Not(HasSubstr("downloaded")));
   EXPECT_TRUE(eventually([&] { return video_source(task) == "site_media/instagram_C1/video.mp4"; }));
 }

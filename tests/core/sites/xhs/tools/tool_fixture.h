@@ -14,7 +14,7 @@ namespace vemra::test {
 // The site's tools on a tab of a real browser, called as a task's run calls them.
 class XhsTools : public testing::Test {
  protected:
-  XhsTools() { context_.media_generation = begin_background_media_generation(); }
+  XhsTools() { context_.media_generation = begin_background_media_generation(context_.run_dir); }
   ~XhsTools() override {
     cancel_all_background_media();
     wait_for_stopped_background_media();
