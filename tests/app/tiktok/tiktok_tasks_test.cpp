@@ -19,9 +19,40 @@ Reply browser_tool(std::string tool, Json args = Json::object()) {
   return call_site_skill("tiktok", std::move(tool), std::move(args));
 }
 
+constexpr std::string_view VIDEO_SLOT = ".note-gallery .note-media[data-kind='video']";
+
+std::string post_of(const std::string& video) {
+  return fmt::format("https://www.tiktok.com/@{}/video/{}", TikTokSite::handle_of(video), video);
+}
+
+void open_post(FrontEnd& page, const std::string& video) {
+  page.click(".social-materials__summary");
+  page.click(fmt::format(".note-card[data-note-open='tiktok:{}'] .note-card__title", video));
+}
+
+std::vector<Path> files_under(const Path& folder) {
+  std::vector<Path> found;
+  if (!fs::exists(folder)) return found;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file()) found.push_back(entry.path());
+  return found;
+}
+
+bool has_partial_file(const Path& run_dir) {
+  return std::ranges::any_of(files_under(run_dir), [](const Path& file) { return file.extension() == ".part"; });
+}
+
 // The site in the user's browser.
 struct TikTokTasks : testing::Test {
   TikTokTasks() { set_env("VEMRA_CDP_WS", browser.websocket_url()); }
+
+  // Long enough that the half which arrives is on the disk before the rest.
+  void hold_long_videos() {
+    std::string bytes = site.video_bytes();
+    bytes.resize(3 << 20, 'v');
+    site.set_video_bytes(bytes);
+    site.set({.video_host = VideoHost::Held});
+  }
 
   static bool reaches(TestApplication& app, const Json& task, const char* status) {
     return eventually(
@@ -131,46 +162,74 @@ TEST_F(TikTokTasks, VideosReadOneAfterTheOtherArriveThoughTheRunMovedOnWhileThey
   }
 }
 
-TEST_F(TikTokTasks, AKillDuringADownloadLeavesEveryStoredFileReadable) {
+TEST_F(TikTokTasks, AKillDuringADownloadLeavesEveryStoredFileReadableAndTheVideoFailedAtTheNextStart) {
   const std::string video = TikTokSite::video_ids()[1];
-  // Long enough that the half which arrives is on the disk before the rest.
-  std::string bytes = site.video_bytes();
-  bytes.resize(3 << 20, 'v');
-  site.set_video_bytes(bytes);
-  site.set({.video_host = VideoHost::Held});
+  hold_long_videos();
   OneShot<> answer;
-  model.script({
-      call_tool("navigate_site",
-                {{"url", fmt::format("https://www.tiktok.com/@{}/video/{}", TikTokSite::handle_of(video), video)}}),
-      browser_tool("videoDetail"),
-      say("A cat.").after(answer),
-  });
+  model.script({call_tool("navigate_site", {{"url", post_of(video)}}), browser_tool("videoDetail"),
+                say("A cat.").after(answer)});
   FrontEnd page;
   page.use_only("tiktok");
   page.ask("What do cats do on TikTok?");
-  const Path media = page.run_dir() / "site_media";
-  const auto files = [&] {
-    std::vector<Path> found;
-    for (const auto& entry : fs::recursive_directory_iterator(media))
-      if (entry.is_regular_file()) found.push_back(entry.path());
-    return found;
-  };
+  const Path run_dir = page.run_dir();
   ASSERT_TRUE(eventually([&] {
-    return fs::exists(media) &&
-           std::ranges::any_of(files(), [](const Path& file) { return fs::file_size(file) >= 1 << 20; });
+    return std::ranges::any_of(files_under(run_dir / "site_media"),
+                               [](const Path& file) { return fs::file_size(file) >= 1 << 20; });
   }));
 
   page.kill();
   answer.set();
   expect_stored_files_parse(vemra_home_dir());
   // A video is there under its name only once it is whole.
-  for (const Path& file : files()) {
+  for (const Path& file : files_under(run_dir / "site_media")) {
     if (file.extension() != ".mp4") continue;
-    EXPECT_TRUE(read_file(file) == bytes) << file;
+    EXPECT_TRUE(read_file(file) == site.video_bytes()) << file;
   }
   page.restart();
   page.open_newest_task();
   page.await_status("interrupted");
+  // Nothing fetches the video any more, so it is not shown as on its way.
+  open_post(page, video);
+  page.wait_for(fmt::format("{} .note-media__failed", VIDEO_SLOT));
+  EXPECT_EQ(page.count(fmt::format("{} .note-media__loading", VIDEO_SLOT)), 0);
+  EXPECT_FALSE(has_partial_file(run_dir));
+  expect_stored_files_parse(vemra_home_dir());
+}
+
+TEST_F(TikTokTasks, AVideoOfACompletedTaskThatAKillCutShortFailsWithoutDisturbingAnotherTasksDownload) {
+  const std::string cut_short = TikTokSite::video_ids()[1];
+  const std::string arriving = TikTokSite::video_ids()[2];
+  hold_long_videos();
+  model.script_for("before the kill", {call_tool("navigate_site", {{"url", post_of(cut_short)}}),
+                                       browser_tool("videoDetail"), say("A cat.")});
+  model.script_for("after the kill", {call_tool("navigate_site", {{"url", post_of(arriving)}}),
+                                      browser_tool("videoDetail"), say("Another cat.")});
+  FrontEnd page;
+  page.use_only("tiktok");
+  page.ask("What do cats do before the kill?");
+  page.await_status("completed");
+  const Path earlier = page.run_dir();
+  const std::string earlier_task = page.evaluate("document.querySelector('.thread').dataset.agentEvents");
+  ASSERT_TRUE(eventually([&] { return has_partial_file(earlier); }));
+  page.kill();
+
+  page.restart();
+  page.connect_users_browser();
+  page.ask("What do cats do after the kill?");
+  page.await_status("completed");
+  const Path current = page.run_dir();
+  ASSERT_TRUE(eventually([&] { return has_partial_file(current); }));
+  page.click(fmt::format(".task-row-open[data-task-id='{}']", earlier_task));
+  open_post(page, cut_short);
+  page.wait_for(fmt::format("{} .note-media__failed", VIDEO_SLOT));
+  EXPECT_FALSE(has_partial_file(earlier));
+  // The download of this process goes on, and its post is still shown as on its way.
+  EXPECT_TRUE(has_partial_file(current));
+  EXPECT_EQ(load_notes(current)[0]["media"][0]["status"], "loading");
+
+  site.release_videos();
+  const Path file = current / fmt::format("site_media/tiktok_{}/video.mp4", arriving);
+  EXPECT_TRUE(eventually([&] { return fs::exists(file) && read_file(file) == site.video_bytes(); })) << file;
   expect_stored_files_parse(vemra_home_dir());
 }
 
