@@ -33,7 +33,7 @@ const std::string& twenty_mebibytes() {
 
 class Archive : public testing::Test {
  protected:
-  Archive() { context.media_generation = begin_background_media_generation(); }
+  Archive() { context.media_generation = begin_background_media_generation(context.run_dir); }
 
   static void serve(const test::Request& request, test::Response& response) {
     if (request.path == "/twenty") return response.send(200, twenty_mebibytes(), "video/mp4");

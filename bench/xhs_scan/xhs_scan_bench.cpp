@@ -59,7 +59,7 @@ ScanRun run_search(TlsServer& server, const std::string& run_id) {
   tab.page()->navigate(xhs::xhs_home_url());
   xhs::XhsPageRuntime(*tab.page()).login_gate(xhs::Navigation::Forbidden);
   ToolContext context(run_id, home() / run_id);
-  context.media_generation = begin_background_media_generation();
+  context.media_generation = begin_background_media_generation(context.run_dir);
   const Tools tools = xhs::xhs_macro_tools_with_llm_provider(tab.page(), nullptr);
 
   Json lean;
