@@ -1,5 +1,7 @@
 #include "support/stored_files.h"
 
+#include <algorithm>
+
 #include "support/expectations.h"
 #include "util/files.h"
 #include "util/json.h"
@@ -23,6 +25,31 @@ void expect_stored_files_parse(const Path& root) {
       }
     }
   }
+}
+
+std::vector<Path> files_under(const Path& folder) {
+  std::vector<Path> found;
+  if (!fs::exists(folder)) return found;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file()) found.push_back(entry.path());
+  return found;
+}
+
+std::vector<Path> partial_media_files(const Path& run_dir) {
+  std::vector<Path> partial;
+  for (const Path& file : files_under(run_dir)) {
+    const Path within = file.lexically_relative(run_dir);
+    const bool in_media = std::ranges::find(within, Path("site_media")) != within.end();
+    if (in_media && (file.extension() == ".part" || file.extension() == ".tmp")) partial.push_back(file);
+  }
+  return partial;
+}
+
+bool is_midway_through_a_download(const Path& run_dir) {
+  return std::ranges::any_of(partial_media_files(run_dir), [](const Path& file) {
+    std::error_code gone;
+    return fs::file_size(file, gone) > 0 && !gone;
+  });
 }
 
 }  // namespace vemra::test

@@ -25,23 +25,6 @@ std::string post_of(const std::string& video) {
   return fmt::format("https://www.tiktok.com/@{}/video/{}", TikTokSite::handle_of(video), video);
 }
 
-void open_post(FrontEnd& page, const std::string& video) {
-  page.click(".social-materials__summary");
-  page.click(fmt::format(".note-card[data-note-open='tiktok:{}'] .note-card__title", video));
-}
-
-std::vector<Path> files_under(const Path& folder) {
-  std::vector<Path> found;
-  if (!fs::exists(folder)) return found;
-  for (const auto& entry : fs::recursive_directory_iterator(folder))
-    if (entry.is_regular_file()) found.push_back(entry.path());
-  return found;
-}
-
-bool has_partial_file(const Path& run_dir) {
-  return std::ranges::any_of(files_under(run_dir), [](const Path& file) { return file.extension() == ".part"; });
-}
-
 // The site in the user's browser.
 struct TikTokTasks : testing::Test {
   TikTokTasks() { set_env("VEMRA_CDP_WS", browser.websocket_url()); }
@@ -189,10 +172,10 @@ TEST_F(TikTokTasks, AKillDuringADownloadLeavesEveryStoredFileReadableAndTheVideo
   page.open_newest_task();
   page.await_status("interrupted");
   // Nothing fetches the video any more, so it is not shown as on its way.
-  open_post(page, video);
+  page.open_post("tiktok:" + video);
   page.wait_for(fmt::format("{} .note-media__failed", VIDEO_SLOT));
   EXPECT_EQ(page.count(fmt::format("{} .note-media__loading", VIDEO_SLOT)), 0);
-  EXPECT_FALSE(has_partial_file(run_dir));
+  EXPECT_THAT(partial_media_files(run_dir), IsEmpty());
   expect_stored_files_parse(vemra_home_dir());
 }
 
@@ -210,7 +193,7 @@ TEST_F(TikTokTasks, AVideoOfACompletedTaskThatAKillCutShortFailsWithoutDisturbin
   page.await_status("completed");
   const Path earlier = page.run_dir();
   const std::string earlier_task = page.evaluate("document.querySelector('.thread').dataset.agentEvents");
-  ASSERT_TRUE(eventually([&] { return has_partial_file(earlier); }));
+  ASSERT_TRUE(eventually([&] { return !partial_media_files(earlier).empty(); }));
   page.kill();
 
   page.restart();
@@ -218,13 +201,13 @@ TEST_F(TikTokTasks, AVideoOfACompletedTaskThatAKillCutShortFailsWithoutDisturbin
   page.ask("What do cats do after the kill?");
   page.await_status("completed");
   const Path current = page.run_dir();
-  ASSERT_TRUE(eventually([&] { return has_partial_file(current); }));
+  ASSERT_TRUE(eventually([&] { return !partial_media_files(current).empty(); }));
   page.click(fmt::format(".task-row-open[data-task-id='{}']", earlier_task));
-  open_post(page, cut_short);
+  page.open_post("tiktok:" + cut_short);
   page.wait_for(fmt::format("{} .note-media__failed", VIDEO_SLOT));
-  EXPECT_FALSE(has_partial_file(earlier));
+  EXPECT_THAT(partial_media_files(earlier), IsEmpty());
   // The download of this process goes on, and its post is still shown as on its way.
-  EXPECT_TRUE(has_partial_file(current));
+  EXPECT_THAT(partial_media_files(current), Not(IsEmpty()));
   EXPECT_EQ(load_notes(current)[0]["media"][0]["status"], "loading");
 
   site.release_videos();

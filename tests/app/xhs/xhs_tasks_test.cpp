@@ -1,5 +1,6 @@
 #include "agent/notes/note_archive.h"
 #include "cdp/connection/cdp.h"
+#include "config/paths.h"
 #include "sites/xhs/history/history_store.h"
 #include "support/application/test_application.h"
 #include "support/chromium.h"
@@ -7,6 +8,7 @@
 #include "support/front_end/front_end.h"
 #include "support/front_end/hostile_checks.h"
 #include "support/scripted_model.h"
+#include "support/stored_files.h"
 #include "support/telemetry_collector.h"
 #include "support/temporary_home.h"
 #include "support/xhs/xhs_site.h"
@@ -123,6 +125,46 @@ TEST_F(XhsTasks, TheWindowShowsTheNotesOfASearchAndPlaysAVideoOnceItHasArrived) 
   page.wait_for(card(2) + " .note-media__failed");
   page.click(card(1) + " [data-note-play]");
   page.wait_until("document.querySelector('.note-media__video')?.currentTime > 0");
+}
+
+// A scan ends well before its background video does, so a kill finds the task either still at work or completed.
+TEST_F(XhsTasks, AVideoThatAKillCutShortShowsAsFailedAtTheNextStartAndLeavesNoPartialFile) {
+  make_video(0, SiteVideo::Held);
+  const SiteNote note = site.note(0);
+  const std::string video = ".note-gallery .note-media[data-kind='video']";
+  OneShot<> answer;
+  const struct {
+    const char* request;
+    bool completes;
+    const char* status;
+  } cases[] = {{"killed before its answer", false, "interrupted"}, {"killed once completed", true, "completed"}};
+  for (const auto& [request, completes, status] : cases) {
+    SCOPED_TRACE(request);
+    const Reply reply = say("A video.");
+    model.script_for(
+        request,
+        {call_tool("get_notes", {{"notes", {{{"note_id", note.id}, {"xsec_token", note.token}}}}, {"num_comments", 0}}),
+         completes ? reply : reply.after(answer)});
+    FrontEnd page;
+    page.use_only("xhs");
+    page.ask(request);
+    if (completes) page.await_status(status, 120s);
+    const Path run_dir = page.run_dir();
+    ASSERT_TRUE(eventually([&] { return is_midway_through_a_download(run_dir); }, 120s));
+    ASSERT_EQ(load_notes(run_dir)[0]["media"][0]["status"], "loading");
+
+    page.kill();
+    answer.set();
+    page.restart();
+    page.open_newest_task();
+    page.await_status(status);
+    // Nothing fetches the video any more, so it is not shown as on its way.
+    page.open_post(note.id);
+    page.wait_for(video + " .note-media__failed");
+    EXPECT_EQ(page.count(video + " .note-media__loading"), 0);
+    EXPECT_THAT(partial_media_files(run_dir), IsEmpty());
+    expect_stored_files_parse(vemra_home_dir());
+  }
 }
 
 TEST_F(XhsTasks, AHostileNoteIsOnlyTextInTheTimelineTheAnswerAndTheViewer) {

@@ -75,6 +75,13 @@ Path FrontEnd::run_dir() {
   return text_at(invoke("agent_task_get", {{"taskId", task_id}}), "run_dir");
 }
 
+void FrontEnd::open_post(std::string_view note_id) {
+  click(".social-materials__summary");
+  // By its title, since a card's cover has controls of its own.
+  click(fmt::format(".social-materials [data-note-open='{}'] :is(.note-card__title, h3)", note_id));
+  wait_for(".note-viewer");
+}
+
 void FrontEnd::archive_posts(const Json& posts) {
   write_file(run_dir() / "notes.json", to_json_text(posts));
   click(".task-row-active .task-row-open");

@@ -45,6 +45,8 @@ class FrontEnd : public RecordingOpener, public TestWindow {
 
   // Where the shown task's latest run keeps its files.
   Path run_dir();
+  // Unfolds the shown task's posts and opens the one with this `note_id` in the viewer.
+  void open_post(std::string_view note_id);
   // Lays post records into that folder, and lets the page load them.
   void archive_posts(const Json& posts);
 

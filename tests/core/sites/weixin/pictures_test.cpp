@@ -159,5 +159,33 @@ TEST(WeixinPicturesKilled, LeaveOnlyWholePictures) {
   EXPECT_THAT(left, ElementsAre(sha256_hex("https://mmbiz.qpic.cn/mmbiz_png/first") + ".img"));
 }
 
+// An avatar's download marks no item as on its way, so an article without pictures has nothing that reads as loading.
+TEST(WeixinPicturesKilled, LeaveNoPartialAvatarOnceSettled) {
+  const Path run_dir = home() / "run";
+  const std::string avatar = "https://wx.qlogo.cn/mmhead/stalled/0";
+  ForkedProcess program([&] {
+    TlsServer server;
+    WeixinSite site(server);
+    site.set({.picture_faults = {{avatar, PictureFault::Stalls}}});
+    ToolContext context("run", run_dir);
+    context.media_generation = begin_background_media_generation(context.run_dir);
+    const Json record = {{"note_id", "weixin:killed"},
+                         {"site", "weixin"},
+                         {"media", Json::array()},
+                         {"author", {{"avatar_source", avatar}}}};
+    context.notes().record_note("weixin:killed", record);
+    schedule_article_pictures(context, record);
+    std::this_thread::sleep_for(1h);
+  });
+  const Path folder = run_dir / "site_media" / "weixin";
+  ASSERT_TRUE(eventually([&] { return fs::exists(folder) && !fs::is_empty(folder); }));
+  program.kill();
+  const std::string notes = read_file(run_dir / "notes.json");
+
+  settle_interrupted_downloads(run_dir);
+  EXPECT_TRUE(fs::is_empty(folder));
+  EXPECT_EQ(read_file(run_dir / "notes.json"), notes);
+}
+
 }  // namespace
 }  // namespace vemra::test

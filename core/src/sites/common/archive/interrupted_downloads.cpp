@@ -47,6 +47,7 @@ bool is_in_media_folder(const Path& file, const Path& run_dir) {
 }
 
 void remove_partial_downloads(const Path& run_dir) {
+  if (!fs::is_directory(run_dir)) return;
   for (const auto& entry : fs::recursive_directory_iterator(run_dir, fs::directory_options::skip_permission_denied)) {
     const Path& file = entry.path();
     if (entry.is_regular_file() && is_partial_download(file) && is_in_media_folder(file, run_dir)) fs::remove(file);
@@ -60,10 +61,10 @@ bool settle(const Path& run_dir) {
     if (std::ranges::any_of(array_at(record, "media"), reads_as_loading))
       interrupted.push_back(text_at(record, "note_id"));
   }
-  if (interrupted.empty()) return true;
-
-  // The partial files go first, so that the marks are still there for the next start if this is cut short too.
+  // The partial files go first, so that the marks are still there for the next start if this is cut short too. Not
+  // every download has a mark: an article's avatar has none.
   remove_partial_downloads(run_dir);
+  if (interrupted.empty()) return true;
   return NoteArchive(run_dir).edit([&](NoteRecords& notes) {
     for (const std::string& note_id : interrupted) {
       if (Json* record = notes.find(note_id)) mark_loading_items_failed(*record);
