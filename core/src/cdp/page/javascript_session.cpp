@@ -100,4 +100,9 @@ bool is_navigation_in_progress(const std::exception& failure) {
   return refusal && contains(refusal->what(), "Not attached to an active page");
 }
 
+bool is_evaluation_cut_short_by_navigation(const std::exception& failure) {
+  const auto* refusal = find_cause<CdpCommandError>(failure);
+  return refusal && contains(refusal->what(), "Inspected target navigated or closed");
+}
+
 }  // namespace vemra

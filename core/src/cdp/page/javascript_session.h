@@ -47,5 +47,8 @@ class PageJavascriptSession {
 
 // Whether `failure` is the browser's passing refusal to answer about a tab while a navigation commits in it.
 bool is_navigation_in_progress(const std::exception& failure);
+// Whether `failure` is an evaluation that its tab's navigation cut short: the page that was asked is gone, and the next
+// document has not been asked yet. The browser says the same when the tab closes, which the next command then tells.
+bool is_evaluation_cut_short_by_navigation(const std::exception& failure);
 
 }  // namespace vemra

@@ -59,12 +59,20 @@ Json wait_for_instagram_login(const PageSession& page, const Json& input) {
 
 }  // namespace
 
+std::string read_instagram_login(const PageSession& page) {
+  try {
+    return string_at(run_site_browser_tool(page, {SITE_ID, "loginState"}), "login").value_or("unknown");
+  } catch (const Error& failure) {
+    if (!is_navigation_in_progress(failure) && !is_evaluation_cut_short_by_navigation(failure)) throw;
+    return "unknown";
+  }
+}
+
 std::string poll_instagram_login(const PageSession& page, unsigned window_seconds) {
   const Instant deadline = deadline_after(std::chrono::seconds(std::max(window_seconds, 1u)));
   std::optional<Instant> out_since;
   while (true) {
-    const Json reading = run_site_browser_tool(page, {SITE_ID, "loginState"});
-    const std::string state = string_at(reading, "login").value_or("unknown");
+    const std::string state = read_instagram_login(page);
     if (state == "in") return state;
     if (state != "out") {
       out_since.reset();

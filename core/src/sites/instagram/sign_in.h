@@ -10,6 +10,9 @@
 
 namespace vemra::instagram {
 
+// "in", "out" or "unknown" as the tab shows it now. A reading that a navigation cuts short, as the reload after a
+// sign-in may, is "unknown": the page that was asked is gone, and the next has yet to say.
+std::string read_instagram_login(const PageSession& page);
 // "in", "out" or "unknown", read every 400 ms for `window_seconds` (at least one). "out" counts only once it has held
 // for six seconds, so that a page still loading is never taken for a signed-out one.
 std::string poll_instagram_login(const PageSession& page, unsigned window_seconds);

@@ -1,4 +1,5 @@
 // The reading commands through the command table.
+#include "async/cancellation.h"
 #include "command_fixture.h"
 #include "sites/common/archive/video_file.h"
 #include "util/json_file.h"
@@ -85,11 +86,15 @@ TEST_F(InstagramCommands, GetPostsReadsWhatItCanAndNamesWhatItCannot) {
 
 TEST_F(InstagramCommands, GetPostsPastARateLimitSaysSoAtOnce) {
   site.set({.rate_limit_after_posts = 1});
-  const Instant start = Clock::now();
-  const Json result = run("get-posts", {{"posts", {site.post(0).shortcode, site.post(2).shortcode}}});
-  EXPECT_EQ(result["posts"][0]["ok"], true) << result;
-  EXPECT_EQ(result["posts"][1]["reason"], "rate_limited");
-  EXPECT_LT(Clock::now() - start, 20s);
+  // The longest wait for a post. Were the limit not the end of it, the command would last all of it, not a tenth.
+  constexpr int64_t WAIT_SECONDS = 330;
+  const auto result = try_within(std::chrono::seconds(WAIT_SECONDS) / 10, [&] {
+    return run("get-posts",
+               {{"posts", {site.post(0).shortcode, site.post(2).shortcode}}, {"wait_seconds", WAIT_SECONDS}});
+  });
+  ASSERT_TRUE(result) << "the command waited at the rate limit";
+  EXPECT_EQ((*result)["posts"][0]["ok"], true) << *result;
+  EXPECT_EQ((*result)["posts"][1]["reason"], "rate_limited");
 }
 
 TEST_F(InstagramCommands, GetPostsNamesAPostThatTurnsIntoAChallengeAsItShowsAndReadsTheNext) {

@@ -2,6 +2,7 @@
 #include "sites/common/results.h"
 #include "sites/common/skills/browser_steps.h"
 #include "sites/common/skills/store.h"
+#include "sites/instagram/sign_in.h"
 #include "support/expectations.h"
 #include "support/instagram/instagram_site.h"
 #include "support/tab/test_tab.h"
@@ -103,9 +104,11 @@ TEST_F(InstagramPageScript, GivesAPhotoNoVideoThatThePageFetchedForAnotherPost) 
 TEST_F(InstagramPageScript, TellsTheSignedOutHomePageFromTheSignedInOne) {
   site.set({.signed_in = false});
   open("/");
-  EXPECT_TRUE(eventually([&] { return text_at(run("loginState"), "login") == "out"; }));
+  const auto login = [&] { return instagram::read_instagram_login(*tab.page()); };
+  EXPECT_TRUE(eventually([&] { return login() == "out"; }));
+  // The site reloads the page once it sees the sign-in, which may cut a reading short.
   site.sign_in();
-  EXPECT_TRUE(eventually([&] { return text_at(run("loginState"), "login") == "in"; }));
+  EXPECT_TRUE(eventually([&] { return login() == "in"; }));
 }
 
 TEST_F(InstagramPageScript, ReadsAProfileWithItsReelViews) {
