@@ -159,12 +159,15 @@ TEST_F(InstagramCommands, BadInputFailsBeforeTheTabMoves) {
 
 TEST_F(InstagramCommands, PageStateOpensTheSiteAndAnswersASignedOutTabAtOnce) {
   site.set({.signed_in = false});
-  const Instant start = Clock::now();
-  const Json state = run("page_state", {{"wait_seconds", 60}});
-  EXPECT_EQ(state["login"], "out") << state;
-  EXPECT_EQ(state["login_required"], true);
-  EXPECT_EQ(state["page_type"], "home");
-  EXPECT_LT(Clock::now() - start, 20s);
+  // The longest wait. Were a signed-out tab not an answer, the command would last all of it, not a tenth.
+  constexpr int64_t WAIT_SECONDS = 330;
+  const auto state = try_within(std::chrono::seconds(WAIT_SECONDS) / 10, [&] {
+    return run("page_state", {{"wait_seconds", WAIT_SECONDS}});
+  });
+  ASSERT_TRUE(state) << "the command waited on the signed-out tab";
+  EXPECT_EQ((*state)["login"], "out") << *state;
+  EXPECT_EQ((*state)["login_required"], true);
+  EXPECT_EQ((*state)["page_type"], "home");
 }
 
 }  // namespace
