@@ -113,7 +113,7 @@ void Cdp::close_owned_target(const std::string& target_id) {
   if (!tabs_.dismiss(target_id)) return;
   const auto client = last_client();
   if (!client) throw Error("CDP browser websocket is not connected");
-  shielded(CLOSE_LIMIT, [&] { close_target(*client, target_id); });
+  shielded(CLOSE_LIMIT, [&] { close_target_until_gone(*client, target_id); });
   tabs_.unregister(target_id);
 }
 

@@ -56,7 +56,8 @@ class Cdp {
 
   TabLedger& tabs() { return tabs_; }
   // The only way to close a tab, so that its end is not taken for the user's doing. A tab that Vemra did not open is
-  // left alone, and one that is gone already is no failure. It runs in cancelled work too, under a limit of its own.
+  // left alone, and one that is gone already is no failure. It returns once the browser has destroyed the tab, and runs
+  // in cancelled work too, under a limit of its own.
   // After a failure the tab is closed with the next connect or disconnect.
   void close_owned_target(const std::string& target_id);
   // Forgets a tab that another has replaced.

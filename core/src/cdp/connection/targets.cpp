@@ -1,13 +1,35 @@
 #include "cdp/connection/targets.h"
 
+#include "util/log.h"
 #include "util/text.h"
 
 namespace vemra {
 namespace {
 
+// A tab is destroyed within milliseconds of its close, or a few hundred on a busy machine. Another close does no harm.
+constexpr Duration DESTRUCTION_WAIT = 500ms;
+
 std::string execute_for_id(RawCdpClient& client, std::string_view method, const Json& params, std::string_view key) {
   if (auto id = string_at(client.execute(method, params), key)) return std::move(*id);
   throw Error("{} missing {}", method, key);
+}
+
+bool target_exists(RawCdpClient& client, const std::string& target_id) {
+  try {
+    client.execute_for_clean_up("Target.getTargetInfo", {{"targetId", target_id}});
+    return true;
+  } catch (const CdpCommandError& refusal) {
+    if (is_missing_target(refusal)) return false;
+    throw;
+  }
+}
+
+// False when the events end first, as they do with the transport.
+bool reports_destruction(Channel<CdpEvent>& events, const std::string& target_id) {
+  while (const auto event = events.receive()) {
+    if (event->method == "Target.targetDestroyed" && text_at(event->params, "targetId") == target_id) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -42,6 +64,20 @@ void close_target(RawCdpClient& client, const std::string& target_id) {
     client.execute_for_clean_up("Target.closeTarget", {{"targetId", target_id}});
   } catch (const CdpCommandError& refusal) {
     if (!is_missing_target(refusal)) throw;
+  }
+}
+
+// The browser answers a close and still keeps the tab when a navigation of the tab commits just after, so a tab that
+// outlasts its close is closed again.
+void close_target_until_gone(RawCdpClient& client, const std::string& target_id) {
+  const Subscription<CdpEvent> events = client.subscribe_target_events();
+  while (true) {
+    close_target(client, target_id);
+    const std::optional<bool> destroyed =
+        try_within(DESTRUCTION_WAIT, [&] { return reports_destruction(*events, target_id); });
+    if (destroyed == true || !target_exists(client, target_id)) return;
+    if (destroyed == false) throw Error("the browser stopped reporting its tabs before tab {} closed", target_id);
+    log_info("the browser kept tab {} after its close; closing it again", target_id);
   }
 }
 

@@ -18,6 +18,8 @@ std::string create_target(RawCdpClient& client, const std::string& url, bool bac
 std::string attach_to_target(RawCdpClient& client, const std::string& target_id);
 // A tab that is gone already is no failure. Bound it from outside.
 void close_target(RawCdpClient& client, const std::string& target_id);
+// Returns once the browser has destroyed the tab. Bound it from outside.
+void close_target_until_gone(RawCdpClient& client, const std::string& target_id);
 // Whether the tab runs a script within `limit`. One that does not leaves the transport healthy.
 bool target_answers(RawCdpClient& client, const std::string& target_id, Duration limit);
 

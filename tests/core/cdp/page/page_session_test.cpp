@@ -1,3 +1,5 @@
+#include "async/sleep.h"
+#include "async/task.h"
 #include "page_test.h"
 
 namespace vemra::test {
@@ -26,6 +28,30 @@ TEST_F(PageHandle, AClosedTabFailsItsCommandsAndSparesTheConnection) {
   EXPECT_NE(error_of([&] { sibling->evaluate_json("1"); }), "(no error)");
   sibling->cancel_browser_resource_fetches();
   EXPECT_EQ(page.evaluate_json("1"), 1);
+}
+
+// The browser answers the close of a tab whose document is about to commit, and keeps the tab. The closes come ever
+// later after the document was sent, so that some meet its commit however fast the machine is.
+TEST_F(PageHandle, ATabClosedAsItsDocumentArrivesIsGone) {
+  for (int delay = 0; delay <= 30; delay += 2) {
+    OneShot<> requested;
+    OneShot<> answer;
+    const Hosting next(server, {"next.test"}, [&](const Request& request, Response& response) {
+      if (request.path == "/") {
+        requested.set();
+        answer.wait();
+      }
+      response.send_html("<!doctype html><p>next</p>");
+    });
+    const SharedPage tab = page.create_background_sibling("about:blank");
+    const std::string id = tab->target_id();
+    const Task navigation([&] { tab->execute("Page.navigate", {{"url", "https://next.test/"}}); });
+    requested.wait();
+    answer.set();
+    sleep_for(std::chrono::milliseconds(delay));
+    tab->close();
+    EXPECT_FALSE(is_open(id)) << delay << " ms after the document";
+  }
 }
 
 TEST_F(PageHandle, TakesOverTheTabOfItsReplacement) {

@@ -138,7 +138,8 @@ TEST_F(WeixinReading, ACancelClosesTheReadingTab) {
   ASSERT_TRUE(eventually([&] { return open_article_tabs(tab_.browser()) == 1; }));
   read.cancel();
   EXPECT_THAT(error_of([&] { read.get(); }), HasSubstr("cancelled"));
-  EXPECT_TRUE(tabs_close(tab_.browser()));
+  // A cancelled read ends only once its tab is gone, even when the close meets the tab's navigation.
+  EXPECT_EQ(open_article_tabs(tab_.browser()), 0);
 }
 
 }  // namespace
