@@ -41,7 +41,9 @@ export function installNoteHandlers(): void {
   bindPodcastSections();
   bindFailedImages();
   on("click", "[data-note-nav]", stepCover);
-  on("play", ".note-media video", pauseVideos);
+  // A video that was paused before its play event arrived, like a card's preview when the viewer opens over it, has not
+  // started, and must not stop the video that has.
+  on("play", ".note-media video", (video: HTMLVideoElement) => video.paused || pauseVideos(video));
   on("keydown", "[role=button]", (element, event) => {
     if (event.target !== element || (event.key !== "Enter" && event.key !== " ")) return;
     event.preventDefault();

@@ -4,6 +4,8 @@
 interface Source {
   ready: Promise<void>;
   download: AbortController;
+  /** Whether the video is to start once its file has arrived: a pause meanwhile takes that back. */
+  wanted: boolean;
 }
 
 const sources = new Map<HTMLVideoElement, Source>();
@@ -20,12 +22,14 @@ async function load(video: HTMLVideoElement, signal: AbortSignal): Promise<void>
 export async function playVideo(video: HTMLVideoElement): Promise<boolean> {
   if (!sources.has(video)) {
     const download = new AbortController();
-    sources.set(video, { download, ready: load(video, download.signal) });
+    sources.set(video, { download, ready: load(video, download.signal), wanted: false });
   }
+  const source = sources.get(video)!;
+  source.wanted = true;
   try {
-    await sources.get(video)!.ready;
-    // The gallery may have moved on while the file was read.
-    if (video.closest("[hidden]")) return false;
+    await source.ready;
+    // The gallery may have moved on, or the videos have been paused, while the file was read.
+    if (!source.wanted || video.closest("[hidden]")) return false;
     await video.play();
     return true;
   } catch {
@@ -33,8 +37,13 @@ export async function playVideo(video: HTMLVideoElement): Promise<boolean> {
   }
 }
 
+/** Also keeps a video whose file is still read from starting when it arrives. */
 export function pauseVideos(except?: Element): void {
-  for (const video of sources.keys()) if (video !== except) video.pause();
+  for (const [video, source] of sources) {
+    if (video === except) continue;
+    source.wanted = false;
+    video.pause();
+  }
 }
 
 function unload(video: HTMLVideoElement): void {

@@ -76,5 +76,56 @@ TEST_F(Posts, AnAnswerLoadsThePicturesOfItsPostsByTheirVeryAddress) {
   for (const Request& request : server.requests("images.test")) EXPECT_EQ(request.path, "/a%2Fb.png");
 }
 
+// The pointer on its way to a video's card starts the card's silent preview, which reads the same file as the viewer
+// that the click then opens. Here each read waits until the test lets it through, so that either may come first.
+struct ViewerOverAPreview : Posts {
+  static constexpr char CARD[] = ".social-materials__cards .note-card[data-note-open=video]";
+  static constexpr char PREVIEW[] = "document.querySelector('.note-media__preview')";
+  static constexpr char SHOWN[] = "document.querySelector('.note-viewer video')";
+
+  ViewerOverAPreview() {
+    show("an answer");
+    page.click(".social-materials__summary");
+    page.run(R"(window.heldReads = [];
+      const read = window.fetch;
+      window.fetch = (file, options) => String(file).endsWith("clip.mp4")
+        ? new Promise((resolve) => heldReads.push(() => resolve(read(file, options))))
+        : read(file, options);)");
+    page.hover(CARD);
+    page.wait_until("heldReads.length === 1");
+  }
+
+  void let_read_through(int read) { page.run(fmt::format("heldReads[{}]();", read)); }
+};
+
+TEST_F(ViewerOverAPreview, ThePreviewWhoseFileArrivesAfterTheViewerOpenedStaysStill) {
+  page.click(fmt::format("{} .note-card__title", CARD));
+  page.wait_until("heldReads.length === 2");
+  let_read_through(1);
+  page.wait_until(fmt::format("{}.currentTime > 0", SHOWN));
+  let_read_through(0);
+  // Unless it plays, the preview leaves its card.
+  page.wait_until(fmt::format("(preview => !preview || preview.currentTime > 0)({})", PREVIEW));
+  EXPECT_EQ(page.evaluate(fmt::format("{} === null", PREVIEW)), true);
+  EXPECT_EQ(page.evaluate(fmt::format("{}.paused", SHOWN)), false);
+}
+
+TEST_F(ViewerOverAPreview, TheViewerPlaysItsVideoWhenItOpensAsThePreviewStarts) {
+  // A slow machine may open the viewer after the preview called play() but before its play event arrived.
+  page.run(fmt::format(R"(const play = HTMLMediaElement.prototype.play;
+    HTMLMediaElement.prototype.play = function () {{
+      const playing = play.call(this);
+      if (this.matches(".note-media__preview")) document.querySelector("{} .note-card__title").click();
+      return playing;
+    }};)",
+                       CARD));
+  let_read_through(0);
+  page.wait_until("heldReads.length === 2");
+  // Its play() was refused once the viewer paused it, which is after its play event.
+  page.wait_until(fmt::format("!{}", PREVIEW));
+  let_read_through(1);
+  page.wait_until(fmt::format("{}.currentTime > 0", SHOWN));
+}
+
 }  // namespace
 }  // namespace vemra::test

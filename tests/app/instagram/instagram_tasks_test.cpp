@@ -139,9 +139,7 @@ TEST_F(InstagramWindow, TheWindowShowsThePostsThatTheSkillReadAndPlaysTheReelOnc
   page.await_text(".note-comment__text", reel.comments[0].text);
   const std::string player = ".note-gallery__frame:not([hidden]) video[src^='blob:']";
   page.wait_until(fmt::format("document.querySelector(\"{}\") !== null", player), 90s);
-  // As the player's own keys do.
-  page.run(fmt::format("document.querySelector(\"{}\").focus()", player));
-  page.press({TestWindow::ENTER});
+  // The viewer starts it by itself, even where the preview that the click passed over on the card starts late.
   page.wait_until(fmt::format("document.querySelector(\"{}\").currentTime > 0", player));
 }
 
