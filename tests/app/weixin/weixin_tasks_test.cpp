@@ -1,12 +1,11 @@
 // A task's run with WeChat among its sources, in the user's browser and the real window.
 #include "agent/notes/note_archive.h"
-#include "config/paths.h"
 #include "support/chromium.h"
 #include "support/expectations.h"
 #include "support/front_end/front_end.h"
 #include "support/front_end/hostile_checks.h"
+#include "support/front_end/killed_download.h"
 #include "support/scripted_model.h"
-#include "support/stored_files.h"
 #include "support/temporary_home.h"
 #include "support/weixin/weixin_site.h"
 #include "util/text.h"
@@ -81,38 +80,26 @@ TEST_F(WeixinTasks, TheWindowShowsTheArticlesThatATaskReadWithTheirPicturesFromI
 TEST_F(WeixinTasks, APictureThatAKillCutShortShowsAsUnavailableAtTheNextStartAndLeavesNoPartialFile) {
   site.set({.picture_faults = {{site.article(0).pictures[0], PictureFault::Stalls}}});
   OneShot<> answer;
-  const struct {
-    const char* request;
-    bool completes;
-    const char* status;
-  } cases[] = {{"killed before its answer", false, "interrupted"}, {"killed once completed", true, "completed"}};
-  for (const auto& [request, completes, status] : cases) {
-    SCOPED_TRACE(request);
+  for (const KillMoment& moment : KILL_MOMENTS) {
+    SCOPED_TRACE(moment.request);
     const Reply reply = say("An article.");
-    model.script_for(request, {call_tool("search_weixin_articles", {{"query", "咖啡"}, {"num", 10}}),
-                               call_tool("read_weixin_article", {{"url", site.link_of(0)}}),
-                               completes ? reply : reply.after(answer)});
+    model.script_for(moment.request, {call_tool("search_weixin_articles", {{"query", "咖啡"}, {"num", 10}}),
+                                      call_tool("read_weixin_article", {{"url", site.link_of(0)}}),
+                                      moment.completes ? reply : reply.after(answer)});
     FrontEnd page;
     page.use_only("weixin");
-    page.ask(request);
-    if (completes) page.await_status(status, 60s);
-    const Path run_dir = page.run_dir();
-    ASSERT_TRUE(eventually([&] { return is_midway_through_a_download(run_dir); }, 60s));
-    const Json article = load_notes(run_dir)[0];
-    ASSERT_EQ(article["media"][0]["download_state"], "loading");
-
-    page.kill();
-    answer.set();
-    page.restart();
-    page.open_newest_task();
-    page.await_status(status);
+    std::string note_id;
+    const Path run_dir = kill_midway_through_a_download(page, moment, answer, 60s, [&](const Path& loading) {
+      const Json article = load_notes(loading)[0];
+      EXPECT_EQ(article["media"][0]["download_state"], "loading");
+      note_id = text_at(article, "note_id");
+    });
     // Nothing fetches the pictures any more, so none is shown as on its way.
-    page.open_post(text_at(article, "note_id"));
+    page.open_post(note_id);
     page.wait_for(".note-article-image figcaption");
     EXPECT_THAT(page.texts_of(".note-article-image figcaption"),
                 testing::Each(testing::Eq("this image is unavailable.")));
-    EXPECT_THAT(partial_media_files(run_dir), IsEmpty());
-    expect_stored_files_parse(vemra_home_dir());
+    expect_no_download_left_behind(run_dir);
   }
 }
 

@@ -1,14 +1,13 @@
 #include "agent/notes/note_archive.h"
 #include "cdp/connection/cdp.h"
-#include "config/paths.h"
 #include "sites/xhs/history/history_store.h"
 #include "support/application/test_application.h"
 #include "support/chromium.h"
 #include "support/expectations.h"
 #include "support/front_end/front_end.h"
 #include "support/front_end/hostile_checks.h"
+#include "support/front_end/killed_download.h"
 #include "support/scripted_model.h"
-#include "support/stored_files.h"
 #include "support/telemetry_collector.h"
 #include "support/temporary_home.h"
 #include "support/xhs/xhs_site.h"
@@ -133,37 +132,23 @@ TEST_F(XhsTasks, AVideoThatAKillCutShortShowsAsFailedAtTheNextStartAndLeavesNoPa
   const SiteNote note = site.note(0);
   const std::string video = ".note-gallery .note-media[data-kind='video']";
   OneShot<> answer;
-  const struct {
-    const char* request;
-    bool completes;
-    const char* status;
-  } cases[] = {{"killed before its answer", false, "interrupted"}, {"killed once completed", true, "completed"}};
-  for (const auto& [request, completes, status] : cases) {
-    SCOPED_TRACE(request);
+  for (const KillMoment& moment : KILL_MOMENTS) {
+    SCOPED_TRACE(moment.request);
     const Reply reply = say("A video.");
     model.script_for(
-        request,
+        moment.request,
         {call_tool("get_notes", {{"notes", {{{"note_id", note.id}, {"xsec_token", note.token}}}}, {"num_comments", 0}}),
-         completes ? reply : reply.after(answer)});
+         moment.completes ? reply : reply.after(answer)});
     FrontEnd page;
     page.use_only("xhs");
-    page.ask(request);
-    if (completes) page.await_status(status, 120s);
-    const Path run_dir = page.run_dir();
-    ASSERT_TRUE(eventually([&] { return is_midway_through_a_download(run_dir); }, 120s));
-    ASSERT_EQ(load_notes(run_dir)[0]["media"][0]["status"], "loading");
-
-    page.kill();
-    answer.set();
-    page.restart();
-    page.open_newest_task();
-    page.await_status(status);
+    const Path run_dir = kill_midway_through_a_download(page, moment, answer, 120s, [](const Path& loading) {
+      EXPECT_EQ(load_notes(loading)[0]["media"][0]["status"], "loading");
+    });
     // Nothing fetches the video any more, so it is not shown as on its way.
     page.open_post(note.id);
     page.wait_for(video + " .note-media__failed");
     EXPECT_EQ(page.count(video + " .note-media__loading"), 0);
-    EXPECT_THAT(partial_media_files(run_dir), IsEmpty());
-    expect_stored_files_parse(vemra_home_dir());
+    expect_no_download_left_behind(run_dir);
   }
 }
 
