@@ -186,7 +186,7 @@ void Cdp::tear_down() {
   if (client && client->is_open()) {
     const auto close_tabs = [&] {
       for (const std::string& id : tabs_.owned_tabs(TabFate::Dismissed)) {
-        close_target(*client, id);
+        close_target_until_gone(*client, id);
         tabs_.unregister(id);
       }
     };

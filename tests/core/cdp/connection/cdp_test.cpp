@@ -1,5 +1,7 @@
 #include "cdp/connection/cdp.h"
 
+#include "async/sleep.h"
+#include "async/task.h"
 #include "cdp/connection/page_session_manager.h"
 #include "cdp/page/page_session.h"
 #include "config/settings.h"
@@ -9,6 +11,7 @@
 #include "support/dead_ports.h"
 #include "support/expectations.h"
 #include "support/temporary_home.h"
+#include "support/tls_server.h"
 
 namespace vemra::test {
 namespace {
@@ -97,6 +100,35 @@ TEST_F(ExistingBrowser, AnAbandonedOpeningLeavesNoTabAndAHealthyConnection) {
 
   EXPECT_TRUE(eventually([&] { return user_.tabs().size() == 1; }));
   EXPECT_EQ(pages_.create_background_page("")->evaluate_json("document.hasFocus()"), true);
+}
+
+// The browser answers the close of a tab whose document is about to commit, and keeps the tab. The disconnects come
+// ever later after the document was sent, so that some meet its commit however fast the machine is.
+TEST(BrowserWithSites, ADisconnectAsATabsDocumentArrivesLeavesNoTab) {
+  TlsServer server;
+  const Chromium chromium({.server = &server});
+  BrowserUser user(chromium.websocket_url());
+  set_env("VEMRA_CHROME_USER_DATA_DIR", chromium.profile());
+  for (int delay = 0; delay <= 30; delay += 2) {
+    OneShot<> requested;
+    OneShot<> answer;
+    const Hosting next(server, {"next.test"}, [&](const Request& request, Response& response) {
+      if (request.path == "/") {
+        requested.set();
+        answer.wait();
+      }
+      response.send_html("<!doctype html><p>next</p>");
+    });
+    const auto cdp = std::make_shared<Cdp>();
+    cdp->connect({});
+    const SharedPage tab = PageSessionManager(cdp).create_background_page("about:blank");
+    const Task navigation([&] { tab->execute("Page.navigate", {{"url", "https://next.test/"}}); });
+    requested.wait();
+    answer.set();
+    sleep_for(std::chrono::milliseconds(delay));
+    cdp->disconnect(USER_DISCONNECTED);
+    EXPECT_FALSE(user.sees(tab->target_id())) << delay << " ms after the document";
+  }
 }
 
 TEST(SilentEndpoint, FailsAtTheHandshakesDeadline) {
