@@ -1,7 +1,6 @@
 #include "cdp/connection/connect_options.h"
 #include "cdp/connection/remote_debugging.h"
 #include "commands/groups/groups.h"
-#include "util/log.h"
 
 namespace vemra {
 namespace {
@@ -23,10 +22,9 @@ void add_browser_commands(Application& app) {
     app.telemetry.capture("vemra_browser_connect", {{"outcome", "requested"}, {"browser_profile", configured_mode()}});
     app.runtime.connect_browser_once();
   });
-  app.commands.add("cdp_disconnect", Lane::Immediate, [&runtime] {
-    log_failure("failed to close the site tabs", [&] { runtime.close_all_site_sessions(); });
-    runtime.disconnect_browser();
-  });
+  // The disconnect closes the site tabs itself, once the connection has stopped reporting them: a running task's tab
+  // that closed before would read to its run as closed by the user.
+  app.commands.add("cdp_disconnect", Lane::Immediate, [&runtime] { runtime.disconnect_browser(); });
   // The connection keeps its status current by itself, so there is nothing to refresh.
   app.commands.add("cdp_refresh", Lane::Immediate, [] {});
   app.commands.add("cdp_remote_debugging_status", Lane::Immediate, [] { return to_string(probe_remote_debugging()); });
