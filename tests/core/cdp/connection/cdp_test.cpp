@@ -1,6 +1,5 @@
 #include "cdp/connection/cdp.h"
 
-#include "async/sleep.h"
 #include "async/task.h"
 #include "cdp/connection/page_session_manager.h"
 #include "cdp/page/page_session.h"
@@ -10,6 +9,7 @@
 #include "support/chromium.h"
 #include "support/dead_ports.h"
 #include "support/expectations.h"
+#include "support/held_document.h"
 #include "support/temporary_home.h"
 #include "support/tls_server.h"
 
@@ -110,22 +110,12 @@ TEST(BrowserWithSites, ADisconnectAsATabsDocumentArrivesLeavesNoTab) {
   BrowserUser user(chromium.websocket_url());
   set_env("VEMRA_CHROME_USER_DATA_DIR", chromium.profile());
   for (int delay = 0; delay <= 30; delay += 2) {
-    OneShot<> requested;
-    OneShot<> answer;
-    const Hosting next(server, {"next.test"}, [&](const Request& request, Response& response) {
-      if (request.path == "/") {
-        requested.set();
-        answer.wait();
-      }
-      response.send_html("<!doctype html><p>next</p>");
-    });
+    HeldDocument next(server);
     const auto cdp = std::make_shared<Cdp>();
     cdp->connect({});
     const SharedPage tab = PageSessionManager(cdp).create_background_page("about:blank");
-    const Task navigation([&] { tab->execute("Page.navigate", {{"url", "https://next.test/"}}); });
-    requested.wait();
-    answer.set();
-    sleep_for(std::chrono::milliseconds(delay));
+    const Task navigation([&] { tab->execute("Page.navigate", {{"url", HeldDocument::URL}}); });
+    next.arrive(std::chrono::milliseconds(delay));
     cdp->disconnect(USER_DISCONNECTED);
     EXPECT_FALSE(user.sees(tab->target_id())) << delay << " ms after the document";
   }

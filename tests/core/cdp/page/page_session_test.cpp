@@ -1,6 +1,6 @@
-#include "async/sleep.h"
 #include "async/task.h"
 #include "page_test.h"
+#include "support/held_document.h"
 
 namespace vemra::test {
 namespace {
@@ -34,21 +34,11 @@ TEST_F(PageHandle, AClosedTabFailsItsCommandsAndSparesTheConnection) {
 // later after the document was sent, so that some meet its commit however fast the machine is.
 TEST_F(PageHandle, ATabClosedAsItsDocumentArrivesIsGone) {
   for (int delay = 0; delay <= 30; delay += 2) {
-    OneShot<> requested;
-    OneShot<> answer;
-    const Hosting next(server, {"next.test"}, [&](const Request& request, Response& response) {
-      if (request.path == "/") {
-        requested.set();
-        answer.wait();
-      }
-      response.send_html("<!doctype html><p>next</p>");
-    });
+    HeldDocument next(server);
     const SharedPage tab = page.create_background_sibling("about:blank");
     const std::string id = tab->target_id();
-    const Task navigation([&] { tab->execute("Page.navigate", {{"url", "https://next.test/"}}); });
-    requested.wait();
-    answer.set();
-    sleep_for(std::chrono::milliseconds(delay));
+    const Task navigation([&] { tab->execute("Page.navigate", {{"url", HeldDocument::URL}}); });
+    next.arrive(std::chrono::milliseconds(delay));
     tab->close();
     EXPECT_FALSE(is_open(id)) << delay << " ms after the document";
   }
