@@ -116,23 +116,28 @@ TEST_F(WeixinPictures, ACancelLeavesTheRestCancelledAndNoPartialFile) {
 namespace vemra::test {
 namespace {
 
+// What a program does in the process that the test kills: archives the record and fetches its pictures, of which the
+// one at `stalled` stops halfway.
+[[noreturn]] void fetch_pictures_until_killed(const Path& run_dir, const Json& record, const std::string& stalled) {
+  TlsServer server;
+  WeixinSite site(server);
+  site.set({.picture_faults = {{stalled, PictureFault::Stalls}}});
+  ToolContext context("run", run_dir);
+  context.media_generation = begin_background_media_generation(context.run_dir);
+  context.notes().record_note(text_at(record, "note_id"), record);
+  schedule_article_pictures(context, record);
+  std::this_thread::sleep_for(1h);
+  std::abort();
+}
+
 // Killed in the middle of a batch, the program leaves an archive that parses and only whole pictures.
 TEST(WeixinPicturesKilled, LeaveOnlyWholePictures) {
   const Path run_dir = home() / "run";
   const std::string stalled = "https://mmbiz.qpic.cn/mmbiz_png/stalled";
-  ForkedProcess program([&] {
-    TlsServer server;
-    WeixinSite site(server);
-    site.set({.picture_faults = {{stalled, PictureFault::Stalls}}});
-    ToolContext context("run", run_dir);
-    context.media_generation = begin_background_media_generation(context.run_dir);
-    Json record = {{"note_id", "weixin:killed"}, {"site", "weixin"}, {"media", Json::array()}};
-    for (const std::string& url : {std::string("https://mmbiz.qpic.cn/mmbiz_png/first"), stalled})
-      record["media"].push_back({{"kind", "image"}, {"source_url", url}, {"download_state", "loading"}});
-    context.notes().record_note("weixin:killed", record);
-    schedule_article_pictures(context, record);
-    std::this_thread::sleep_for(1h);
-  });
+  Json record = {{"note_id", "weixin:killed"}, {"site", "weixin"}, {"media", Json::array()}};
+  for (const std::string& url : {std::string("https://mmbiz.qpic.cn/mmbiz_png/first"), stalled})
+    record["media"].push_back({{"kind", "image"}, {"source_url", url}, {"download_state", "loading"}});
+  ForkedProcess program([&] { fetch_pictures_until_killed(run_dir, record, stalled); });
   const Path folder = run_dir / "site_media" / "weixin";
   ASSERT_TRUE(
       eventually([&] { return fs::exists(folder / (sha256_hex("https://mmbiz.qpic.cn/mmbiz_png/first") + ".img")); }));
@@ -163,20 +168,11 @@ TEST(WeixinPicturesKilled, LeaveOnlyWholePictures) {
 TEST(WeixinPicturesKilled, LeaveNoPartialAvatarOnceSettled) {
   const Path run_dir = home() / "run";
   const std::string avatar = "https://wx.qlogo.cn/mmhead/stalled/0";
-  ForkedProcess program([&] {
-    TlsServer server;
-    WeixinSite site(server);
-    site.set({.picture_faults = {{avatar, PictureFault::Stalls}}});
-    ToolContext context("run", run_dir);
-    context.media_generation = begin_background_media_generation(context.run_dir);
-    const Json record = {{"note_id", "weixin:killed"},
-                         {"site", "weixin"},
-                         {"media", Json::array()},
-                         {"author", {{"avatar_source", avatar}}}};
-    context.notes().record_note("weixin:killed", record);
-    schedule_article_pictures(context, record);
-    std::this_thread::sleep_for(1h);
-  });
+  const Json record = {{"note_id", "weixin:killed"},
+                       {"site", "weixin"},
+                       {"media", Json::array()},
+                       {"author", {{"avatar_source", avatar}}}};
+  ForkedProcess program([&] { fetch_pictures_until_killed(run_dir, record, avatar); });
   const Path folder = run_dir / "site_media" / "weixin";
   ASSERT_TRUE(eventually([&] { return fs::exists(folder) && !fs::is_empty(folder); }));
   program.kill();
