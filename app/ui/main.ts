@@ -11,6 +11,7 @@ import { bindConnectOverlay } from "./composer/connect_overlay";
 import { bindSourcePicker } from "./composer/source_picker";
 import { bindActivityLogs } from "./conversation/activity";
 import { bindConversation } from "./conversation/conversation";
+import { keepAnimationsOnTheBeat } from "./dom/beat";
 import { rerender, setPainter } from "./dom/redraw";
 import { bindFeishuDialog } from "./feishu/handlers";
 import { bindModelFields } from "./models/fields";
@@ -36,6 +37,7 @@ import { refreshVoiceStatus } from "./voice/status";
 
 function bindControls(): void {
   bindPage();
+  keepAnimationsOnTheBeat();
   bindLinks();
   bindPopovers();
   bindRuntimeError();

@@ -1,8 +1,8 @@
 // What the real program holds after many short tasks, against what it held after a few, and what it spends idle.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "async/sleep.h"
+#include "bench/support/processes.h"
 #include "bench/support/report.h"
 #include "support/chromium.h"
 #include "support/expectations.h"
@@ -50,18 +50,6 @@ Holdings holdings_of(pid_t program) {
   return holdings;
 }
 
-// User and system time of the program and its helper processes, in seconds.
-double cpu_seconds_of(pid_t program) {
-  double ticks = 0;
-  for (const pid_t pid : test::process_tree(program)) {
-    const std::string stat = read_file(fmt::format("/proc/{}/stat", pid));
-    // The name in parentheses may hold spaces; the fields after it do not.
-    const std::vector<std::string_view> fields = split_whitespace(stat.substr(stat.rfind(')') + 2));
-    ticks += parse_number<double>(fields.at(11)).value() + parse_number<double>(fields.at(12)).value();
-  }
-  return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
-
 class Endurance : public testing::Test {
  protected:
   // The program reads its environment at start.
@@ -95,9 +83,10 @@ class Endurance : public testing::Test {
 
 TEST_F(Endurance, IdleAndAfterManyTasks) {
   sleep_for(SETTLING_TIME);
-  const double cpu_before = cpu_seconds_of(window->pid());
+  const double cpu_before = cpu_seconds_of(test::process_tree(window->pid()));
   sleep_for(IDLE_TIME);
-  const double idle_share = (cpu_seconds_of(window->pid()) - cpu_before) / to_seconds(IDLE_TIME) * 100;
+  const double idle_share =
+      (cpu_seconds_of(test::process_tree(window->pid())) - cpu_before) / to_seconds(IDLE_TIME) * 100;
   report_figure({.name = "idle CPU of all processes over 20 s, soon after launch", .at_most = 1, .unit = "% of a core"},
                 idle_share);
 

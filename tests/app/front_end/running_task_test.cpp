@@ -31,6 +31,41 @@ TEST_F(RunningTask, CanBeStoppedContinuedAndDeleted) {
   EXPECT_THAT(page.invoke("agent_task_list"), IsEmpty());
 }
 
+// Without a compositor every change of any mark costs the window a frame, so the marks step rather than glide, and
+// all of them change in the same frames however far apart they began.
+TEST_F(RunningTask, ShowsMarksOfWorkInProgressThatTurnAndPulseInStep) {
+  model.script({hang()});
+  page.ask("a question");
+  model.await_call(0);
+  const Json loading_video = {{"kind", "video"}, {"status", "loading"}};
+  page.archive_posts({{{"note_id", "clip"}, {"site", "tiktok"}, {"title", "A clip"}, {"media", {loading_video}}}});
+  page.click(".social-materials__summary");
+  page.wait_for(".note-card .note-media__loading");
+
+  const Json marks = page.run(R"(
+      const ring = () => getComputedStyle(document.querySelector(".task-row-glyph-running"), "::before")
+          .getPropertyValue("--ring-turn");
+      const before = ring();
+      await new Promise((done) => setTimeout(done, 350));
+      return {
+        turned: ring() !== before,
+        endless: document.getAnimations().filter((a) => a.effect.getTiming().iterations === Infinity).map((a) => ({
+          mark: a.effect.target.classList[a.effect.target.classList.length - 1] + (a.effect.pseudoElement ?? ""),
+          offBeat: a.startTime % 100,
+          steps: a.effect.getKeyframes().every((frame) => frame.easing.startsWith("steps(")),
+        })),
+      };)");
+  EXPECT_TRUE(marks["turned"]);
+  std::set<std::string> shown;
+  for (const Json& mark : marks["endless"]) {
+    shown.insert(mark["mark"]);
+    EXPECT_EQ(mark["offBeat"], 0) << mark;
+    EXPECT_TRUE(mark["steps"]) << mark;
+  }
+  EXPECT_THAT(shown, testing::IsSupersetOf(
+                         {"task-row-glyph-running::before", "badge-dot-pulse", "note-media__loading::after"}));
+}
+
 TEST_F(RunningTask, KeepsItsRowsThroughAReloadAndIsInterruptedByACrash) {
   model.script({call_shell(3), hang()});
   page.ask("a question");
