@@ -6,8 +6,8 @@ namespace vemra::test {
 
 void InputLog::record(const Json& report) {
   const std::lock_guard lock(mutex_);
-  events_.emplace(number_at(report, "at").value_or(0),
-                  SiteInput{text_at(report, "type"), text_at(report, "target"), is_true_at(report, "trusted")});
+  const double at = number_at(report, "at").value_or(0);
+  events_.emplace(at, SiteInput{text_at(report, "type"), text_at(report, "target"), is_true_at(report, "trusted"), at});
 }
 
 std::vector<SiteInput> InputLog::events() const {

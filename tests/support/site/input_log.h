@@ -19,6 +19,8 @@ struct SiteInput {
   std::string target;
   // Made by the browser, not by a script.
   bool trusted = false;
+  // The page's time of it, in milliseconds since the epoch.
+  double at = 0;
 };
 
 // The page's reports in the order in which their input happened: reports can overtake one another, so each carries

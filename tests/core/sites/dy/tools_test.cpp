@@ -24,7 +24,6 @@ class DouyinTools : public testing::Test {
  protected:
   DouyinTools() { context.media_generation = begin_background_media_generation(context.run_dir); }
   ~DouyinTools() override {
-    Clock::set_speed(1);
     cancel_all_background_media();
     wait_for_stopped_background_media();
   }
@@ -107,7 +106,6 @@ TEST_F(DouyinTools, SearchStopsAtAGateOrABlankPageWithoutSubmitting) {
   site.set({.verification = true});
   EXPECT_EQ(search("咖啡")["reason"], "challenge_required");
   site.set({.blank = true});
-  Clock::set_speed(20);
   tab.page()->navigate("about:blank");
   const Json blank = search("咖啡");
   EXPECT_EQ(blank["reason"], "blank_or_throttled") << blank;
@@ -117,7 +115,6 @@ TEST_F(DouyinTools, SearchStopsAtAGateOrABlankPageWithoutSubmitting) {
 
 TEST_F(DouyinTools, SearchWithChangedCardMarkupTimesOut) {
   site.set({.changed_cards = true});
-  Clock::set_speed(20);
   const Json result = search("咖啡");
   EXPECT_EQ(result["reason"], "search_navigation_timeout") << result;
   EXPECT_EQ(result["submit"]["strategy"], "direct_search_url");
@@ -126,12 +123,10 @@ TEST_F(DouyinTools, SearchWithChangedCardMarkupTimesOut) {
 TEST_F(DouyinTools, ASearchThatNoLongerFindsCardsIsRepairedByASavedScript) {
   tools = find_native_site_adapter("dy").value().tools(tab.page(), nullptr);
   site.set({.changed_cards = true});
-  Clock::set_speed(20);
   const Json query = {{"query", "咖啡"}, {"num", 2}, {"wait_seconds", 20}};
   const Json failure = call("search", query);
   EXPECT_EQ(failure["reason"], "search_navigation_timeout");
   EXPECT_EQ(member(failure, "recovery").value("action", ""), "browser_script") << failure;
-  Clock::set_speed(1);
 
   const Json probe = call("browser_script", {{"script", R"js(
     await vemra.waitFor(() => !!document.querySelector(".tile"));

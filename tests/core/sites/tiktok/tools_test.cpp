@@ -85,7 +85,6 @@ TEST_F(TikTokTools, SearchReportsTheSiteErrorAndNeverTakesMarkupItDoesNotKnowFor
   site.set({.search_error = true});
   EXPECT_EQ(data("search", {{"query", "cats"}})["reason"], "search_unavailable");
   site.set({.redesigned_cards = true});
-  Clock::set_speed(10);
   const Json unknown = data("search", {{"query", "kitten"}, {"wait_seconds", 1}});
   EXPECT_EQ(unknown["reason"], "search_navigation_timeout");
   EXPECT_EQ(unknown["count"], 0);
@@ -179,8 +178,7 @@ TEST_F(TikTokTools, GatesAndMissingPagesAreReportedPerVideo) {
 
 TEST_F(TikTokTools, AVideoPageThatDoesNotHydrateAtFirstIsReadThroughItsPlayer) {
   site.set({.late_first_hydration = true});
-  Clock::set_speed(10);
-  const Json result = data("get-videos", {{"videos", {canonical(6)}}, {"num_comments", 0}, {"wait_seconds", 1}});
+  const Json result = data("get-videos", {{"videos", {canonical(6)}}, {"num_comments", 0}, {"wait_seconds", 12}});
   ASSERT_EQ(result["failures"], 0) << result;
   EXPECT_EQ(result["videos"][0]["entity"]["author_id"], TikTokSite::handle_of(IDS[6]));
   EXPECT_THAT(site.loaded_pages(), ElementsAre(Path(canonical(6)).string().substr(22), "/player/v1/" + IDS[6],
@@ -227,7 +225,6 @@ TEST_F(TikTokTools, SignedOutTheToolsWaitOutAPassingSignInWindowAndThenReportIt)
 TEST_F(TikTokTools, TheSignInWaitGivesUpAtItsShortestDeadline) {
   site.set({.signed_in = false});
   tab.page()->navigate("https://www.tiktok.com/");
-  Clock::set_speed(10);
   const Instant start = Clock::now();
   const Json answer = call("wait_for_tiktok_login", {{"timeout_seconds", 5}});
   EXPECT_EQ(answer["timed_out"], true);
@@ -246,11 +243,13 @@ TEST_F(TikTokTools, CancellingWhileTheCommentsUnfoldEndsAtOnceAndClicksNoMore) {
   reading.cancel();
   EXPECT_THAT(error_of([&] { reading.get(); }), HasSubstr("cancelled"));
   EXPECT_LT(Clock::now() - cancelled, 1500ms);
-  // A report of input reaches the site a moment after the click; the clicks themselves are a second or more apart.
-  std::this_thread::sleep_for(150ms);
-  const auto clicks = unfolded();
+  // Judged by the page's time of each click, since the site hears of a click later on a busy machine. The page
+  // answers only once it has run what came before, so no click after this moment was begun before the cancel.
+  const double ended = tab.page()->evaluate_json("return performance.timeOrigin + performance.now()");
   std::this_thread::sleep_for(3500ms);
-  EXPECT_EQ(unfolded(), clicks);
+  EXPECT_EQ(std::ranges::count_if(
+                site.input(), [&](const SiteInput& input) { return input.target == "replies" && input.at > ended; }),
+            0);
 }
 
 // Runs get-videos in a process of its own that stalls in its video download.

@@ -195,7 +195,8 @@ async function draw() {
   else if (path.startsWith("/@")) await profilePage(main, decodeURIComponent(path.slice(2)));
   else main.append(element(`<section><h2>For You</h2><p>Videos picked for you.</p></section>`));
   if (!session.signed_in) {
-    await sleep(session.modal_delay_ms);
+    // Drawn in the same task as the page unless a delay is asked, so that no reading finds the page without its wall.
+    if (session.modal_delay_ms) await sleep(session.modal_delay_ms);
     const modal = loginModal();
     document.body.append(modal);
     if (session.modal_ms) setTimeout(() => modal.remove(), session.modal_ms);

@@ -43,11 +43,27 @@ constexpr std::string_view PROBE = R"(window.Probe = {
   },
 };)";
 
-// The page's plan is [[milliseconds since it loaded, state], …]; and its comments grow by one batch at each scroll.
+// The page's plan is [[milliseconds, state], …]. The first state comes its milliseconds after the page loaded, and
+// each later one as long after the state before it was first read as their milliseconds differ: however slowly the
+// page is read, every state of the plan is read at least once. The page keeps each reading, as {at: milliseconds
+// since it loaded, state}. Its comments grow by one batch at each scroll.
 constexpr std::string_view PAGE = R"(<!doctype html><title>clip</title><main>clip</main><script>
-  const start = Date.now();
+  const start = performance.now();
   const plan = JSON.parse(new URLSearchParams(location.search).get("plan") || "[]");
-  window.planned = () => plan.filter(([at]) => Date.now() - start >= at).map(([, state]) => state).pop() || {};
+  let step = -1;
+  let shownAt = 0;
+  window.readings = [];
+  window.planned = () => {
+    const at = performance.now() - start;
+    const next = plan[step + 1];
+    if (next && at - shownAt >= next[0] - (step < 0 ? 0 : plan[step][0])) {
+      step += 1;
+      shownAt = at;
+    }
+    const state = step < 0 ? {} : plan[step][1];
+    window.readings.push({ at, state });
+    return state;
+  };
   const batches = JSON.parse(new URLSearchParams(location.search).get("comments") || "[]");
   window.shownComments = (limit) => batches.slice(0, (window.scrolls || 0) + 1).flat().slice(0, limit);
 </script>)";
@@ -93,10 +109,41 @@ class ShortVideoPageWaits : public testing::Test {
   }
 
   // Opens the first page, then waits for `expected` on the second.
-  Json wait_after(const Json& before, const Json& after, std::string_view expected, double seconds = 20) {
+  Json wait_after(const Json& before, const Json& after, std::string_view expected) {
     tab.page()->navigate(page_url("/video/1", before));
     const PendingNavigation navigation = navigate_to(page, CLIP, page_url("/video/2", after));
-    return wait_for_named_state(page, CLIP, navigation, {"videoState", "video_id", expected}, seconds);
+    return wait_for_named_state(page, CLIP, navigation, {"videoState", "video_id", expected}, 20);
+  }
+
+  // Like `wait_after`, for a wait that can only time out: the second page has loaded before the wait's second starts,
+  // so that its readings are the second page's however slow the machine.
+  Json time_out_after(const Json& before, const Json& after, std::string_view expected) {
+    tab.page()->navigate(page_url("/video/1", before));
+    const PendingNavigation navigation = navigate_to(page, CLIP, page_url("/video/2", after));
+    EXPECT_TRUE(eventually([&] {
+      try {
+        return tab.page()->evaluate_json(
+                   "return location.pathname === '/video/2' && document.readyState === "
+                   "'complete'") == true;
+      } catch (const std::exception&) {
+        return false;
+      }
+    }));
+    return wait_for_named_state(page, CLIP, navigation, {"videoState", "video_id", expected}, 1);
+  }
+
+  // The page's readings, as {at, state}.
+  Json readings() const { return tab.page()->evaluate_json("return window.readings"); }
+  double last_reading_at() const { return readings().back()["at"]; }
+  // The readings that have shown the gate since it was last read gone.
+  Json gate_readings() const {
+    Json since = Json::array();
+    for (const Json& reading : readings())
+      if (is_true_at(reading["state"], "login_required"))
+        since.push_back(reading);
+      else
+        since = Json::array();
+    return since;
   }
 
   TlsServer server;
@@ -110,7 +157,7 @@ TEST_F(ShortVideoPageWaits, TakesOnlyTheNewPageThatNamesTheExpectedIdentity) {
                                 Json::array({{600, {{"ok", true}, {"video_id", "7"}, {"page", "new"}}}}), "7");
   EXPECT_EQ(first["page"], "new");
   // A longer id that begins with the expected one is another video; letter case alone is the same creator.
-  const Json longer = wait_after(Json::array(), Json::array({{0, {{"ok", true}, {"video_id", "77"}}}}), "7", 1);
+  const Json longer = time_out_after(Json::array(), Json::array({{0, {{"ok", true}, {"video_id", "77"}}}}), "7");
   EXPECT_EQ(longer["reason"], "navigation_timeout");
   EXPECT_EQ(longer["expected_identity"], "7");
   EXPECT_EQ(longer["observed_state"]["video_id"], "77");
@@ -122,10 +169,11 @@ TEST_F(ShortVideoPageWaits, TakesOnlyTheNewPageThatNamesTheExpectedIdentity) {
 TEST_F(ShortVideoPageWaits, EndsOnASignInGateOnlyOnceItHasStayedThreeSeconds) {
   const Json gate = {{"login_required", true}};
   // A gate shown for a moment, then gone, starts its three seconds over when it comes back.
-  const Instant first = Clock::now();
   const Json returned = wait_after(Json::array(), Json::array({{0, gate}, {1500, Json::object()}, {1900, gate}}), "9");
   EXPECT_EQ(returned["login_required"], true);
-  EXPECT_GE(Clock::now() - first, 4500ms);
+  const Json came_back = gate_readings();
+  ASSERT_FALSE(came_back.empty());
+  EXPECT_GE(last_reading_at() - double(came_back[0]["at"]), 3000) << readings();
 
   // Over a page that shows the video, a window that goes within three seconds ends nothing.
   const Json video = {{"ok", true}, {"video_id", "2"}};
@@ -133,20 +181,23 @@ TEST_F(ShortVideoPageWaits, EndsOnASignInGateOnlyOnceItHasStayedThreeSeconds) {
   covered["login_required"] = true;
   EXPECT_EQ(wait_after(Json::array(), Json::array({{0, covered}, {1500, video}}), "2")["login_required"], nullptr);
 
-  const Instant start = Clock::now();
+  // The gate is read every 400 ms and the wait ends at the first reading once it has stayed three seconds, so it is
+  // read nine times at most: on a busy machine fewer readings fit in that time, never more.
   const Json held = wait_after(Json::array(), Json::array({{0, gate}}), "9");
   EXPECT_EQ(held["login_required"], true);
-  EXPECT_GE(Clock::now() - start, 3s);
-  EXPECT_LT(Clock::now() - start, 6s);
+  const Json readings_of_gate = gate_readings();
+  ASSERT_FALSE(readings_of_gate.empty());
+  EXPECT_GE(last_reading_at() - double(readings_of_gate[0]["at"]), 3000) << readings();
+  EXPECT_LE(readings_of_gate.size(), 9u) << readings();
 }
 
 TEST_F(ShortVideoPageWaits, TakesAnUnavailablePageOnceItHasLoadedAndKeepsWaitingThroughFailedReadings) {
   const Json loading = {{"unavailable", true}, {"ready_state", "interactive"}};
   const Json gone = wait_after(Json::array(), Json::array({{0, loading}, {800, {{"unavailable", true}}}}), "2");
   EXPECT_EQ(gone["ready_state"], "complete");
-  EXPECT_EQ(wait_after(Json::array(), Json::array({{0, loading}}), "2", 1)["reason"], "navigation_timeout");
+  EXPECT_EQ(time_out_after(Json::array(), Json::array({{0, loading}}), "2")["reason"], "navigation_timeout");
 
-  const Json failing = wait_after(Json::array(), Json::array({{0, {{"throws", true}}}}), "2", 1);
+  const Json failing = time_out_after(Json::array(), Json::array({{0, {{"throws", true}}}}), "2");
   EXPECT_EQ(failing["reason"], "navigation_timeout");
   EXPECT_EQ(failing["observed_state"]["reason"], "page_transition_in_progress");
   EXPECT_THAT(text_at(failing["observed_state"], "error"), HasSubstr("not yet"));
