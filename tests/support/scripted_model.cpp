@@ -1,11 +1,13 @@
 #include "support/scripted_model.h"
 
 #include <mutex>
+#include <set>
 
 #include "support/expectations.h"
 #include "support/scripted_model/history_rules.h"
 #include "support/scripted_model/script.h"
 #include "support/temporary_home.h"
+#include "util/text.h"
 
 namespace vemra::test {
 namespace {
@@ -29,10 +31,32 @@ std::string_view unfinished(std::string_view body, const WireFormat& format) {
   return body.substr(0, format.is_event_stream ? body.rfind("event: ") : body.size() / 2);
 }
 
+// Where a page's address is compared, as the browser writes it.
+std::string normalised(std::string_view address) {
+  const auto url = Url::try_parse(address);
+  return url ? url->str() : std::string(address);
+}
+
+bool is_visit(const SeenToolCall& tool_call, const std::string& address) {
+  return tool_call.name == "navigate_site" && normalised(text_at(tool_call.input, "url")) == address;
+}
+
+std::optional<std::string> last_visit(const ModelCall& call) {
+  std::optional<std::string> address;
+  for (const SeenMessage& message : call.messages) {
+    for (const SeenToolCall& tool_call : message.tool_calls) {
+      if (tool_call.name == "navigate_site") address = normalised(text_at(tool_call.input, "url"));
+    }
+  }
+  return address;
+}
+
 }  // namespace
 
 class ScriptedModel::State {
  public:
+  explicit State(const TlsServer& server) : server_(server) {}
+
   void route(const Request& request, Response& response) {
     for (const ModelService& service : model_services()) {
       if (service.host == request.host && service.path == request.path && request.method == "POST")
@@ -44,6 +68,7 @@ class ScriptedModel::State {
     ModelCall call{.provider = std::string(service.name), .http = request};
     Reply reply = admit(service, call, authorised);
     while (reply.decide_) reply = std::exchange(reply.decide_, nullptr)(call);
+    if (reply.after_drawn_page_) await_drawn_page(call);
     if (reply.handler_) {
       reply.handler_(request, response);
     } else {
@@ -94,11 +119,41 @@ class ScriptedModel::State {
     if (reply.delivery_ == Reply::Delivery::Cut && !format.is_event_stream) response.cut_off();
   }
 
+  // Every visit of the address, in any run, draws its page once, and its tab may be any of them.
+  void await_drawn_page(const ModelCall& call) {
+    const std::optional<std::string> address = last_visit(call);
+    if (!address) return;
+    const size_t visits = visits_to(*address);
+    const auto url = Url::try_parse(*address);
+    if (!url) return;
+    const auto drawn = [&] {
+      return size_t(std::ranges::count_if(server_.requests(url->host()), [&](const Request& request) {
+        return request.path == "/api/drawn" && normalised(text_at(request.json(), "url")) == *address;
+      }));
+    };
+    if (!eventually([&] { return drawn() >= visits; }, 120s))
+      ADD_FAILURE() << "the page at " << *address << " never said that it had drawn";
+  }
+
+  size_t visits_to(const std::string& address) {
+    const std::lock_guard lock(mutex);
+    std::set<std::string> visits;
+    for (const ModelCall& call : calls) {
+      for (const SeenMessage& message : call.messages) {
+        for (const SeenToolCall& tool_call : message.tool_calls) {
+          if (is_visit(tool_call, address)) visits.insert(tool_call.id);
+        }
+      }
+    }
+    return visits.size();
+  }
+
+  const TlsServer& server_;
   HistoryRules rules_;
 };
 
 ScriptedModel::ScriptedModel(TlsServer& server, std::string_view provider)
-    : state_(std::make_unique<State>()),
+    : state_(std::make_unique<State>(server)),
       hosting_(server, service_hosts(),
                [this](const Request& request, Response& response) { state_->route(request, response); }) {
   use(provider);

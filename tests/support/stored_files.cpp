@@ -10,15 +10,20 @@
 namespace vemra::test {
 
 void expect_stored_files_parse(const Path& root) {
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    const Path& path = entry.path();
+  for (auto entry = fs::recursive_directory_iterator(root); entry != fs::recursive_directory_iterator(); ++entry) {
+    const Path& path = entry->path();
     EXPECT_THAT(path.filename().native(), Not(HasSubstr(".damaged-"))) << "a stored file did not parse";
-    if (!entry.is_regular_file() || contains_any(path.native(), {"/webview/"})) continue;
-    if (path.extension() == ".json") {
-      EXPECT_NO_THROW(parse_json(read_file(path))) << path;
-    } else if (path.extension() == ".jsonl") {
-      const std::string text = read_file(path);
-      for (const std::string_view line : split_lines(text)) {
+    // The web view writes and removes its folders while the program runs.
+    if (path.filename() == "webview" && entry->is_directory()) entry.disable_recursion_pending();
+    const bool is_json = path.extension() == ".json", is_json_lines = path.extension() == ".jsonl";
+    if (!entry->is_regular_file() || !(is_json || is_json_lines)) continue;
+    // A running program may remove a file, such as a deleted task's, between the listing and the reading.
+    const std::optional<std::string> text = read_file_if_exists(path);
+    if (!text) continue;
+    if (is_json) {
+      EXPECT_NO_THROW(parse_json(*text)) << path;
+    } else {
+      for (const std::string_view line : split_lines(*text)) {
         if (!line.empty()) {
           EXPECT_NO_THROW(parse_json(line)) << path << ": " << line;
         }

@@ -155,9 +155,12 @@ TEST_F(TikTokTasks, AKillDuringADownloadLeavesEveryStoredFileReadableAndTheVideo
   page.use_only("tiktok");
   page.ask("What do cats do on TikTok?");
   const Path run_dir = page.run_dir();
+  // A file that is renamed into place as soon as it is whole may be gone by the time it is measured.
   ASSERT_TRUE(eventually([&] {
-    return std::ranges::any_of(files_under(run_dir / "site_media"),
-                               [](const Path& file) { return fs::file_size(file) >= 1 << 20; });
+    return std::ranges::any_of(files_under(run_dir / "site_media"), [](const Path& file) {
+      std::error_code gone;
+      return fs::file_size(file, gone) >= 1 << 20 && !gone;
+    });
   }));
 
   page.kill();

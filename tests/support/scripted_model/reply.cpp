@@ -1,5 +1,6 @@
 #include "support/scripted_model/reply.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace vemra::test {
@@ -44,9 +45,18 @@ Reply call_tool(std::string tool, Json input) {
 }
 
 Reply call_site_skill(std::string site, std::string tool, Json args) {
-  return Reply([site = std::move(site), tool = std::move(tool), args = std::move(args)](const ModelCall&) {
+  // The fixture sites whose pages tell their server once they have drawn what they loaded with.
+  constexpr std::string_view SITES_THAT_SAY_WHEN_DRAWN[] = {"tiktok"};
+  const bool says_when_drawn = std::ranges::count(SITES_THAT_SAY_WHEN_DRAWN, site) > 0;
+  Reply reply = call_tool("run_site_browser_tool",
+                          {{"site_id", std::move(site)}, {"tool_name", std::move(tool)}, {"args", std::move(args)}});
+  if (says_when_drawn) {
+    reply.after_drawn_page_ = true;
+    return reply;
+  }
+  return Reply([reply = std::move(reply)](const ModelCall&) {
     std::this_thread::sleep_for(700ms);
-    return call_tool("run_site_browser_tool", {{"site_id", site}, {"tool_name", tool}, {"args", args}});
+    return reply;
   });
 }
 

@@ -49,17 +49,21 @@ class Reply {
   friend Reply respond_with(Handler handler);
   friend Reply stall_mid_reply();
   friend Reply cut_stream();
+  friend Reply call_site_skill(std::string site, std::string tool, Json args);
 
   Content content_;
   Delivery delivery_ = Delivery::Whole;
+  // Sent once the page that the tab went to last has said that it has drawn.
+  bool after_drawn_page_ = false;
   std::function<Reply(const ModelCall&)> decide_;
   Handler handler_;
 };
 
 Reply say(std::string text);
 Reply call_tool(std::string tool, Json input = Json::object());
-// Runs a browser tool of a site's skill. Called a moment after the last step, as a model that thinks does, by when the
-// page has drawn itself.
+// Runs a browser tool of a site's skill, as a model does that looks at the page first: once the page that the tab went
+// to last has drawn itself, however slow the machine. Where the site's pages do not say when they have drawn, it is
+// called a moment after the last step instead.
 Reply call_site_skill(std::string site, std::string tool, Json args = Json::object());
 
 // An error in the providers' form: {"error": {"message", "code"}}.

@@ -17,6 +17,11 @@ export const find = <E extends HTMLElement>(root: ParentNode, selector: string):
 
 export const pause = (ms: number): Promise<void> => new Promise((resolve) => setTimeout(resolve, ms));
 
+/** Tells the site's server that the page has drawn what it loaded with, as a model that looks first waits for. */
+export function reportDrawn(): void {
+  void fetch("/api/drawn", { method: "POST", body: JSON.stringify({ url: location.href }) });
+}
+
 /** Moves to another page of the site without loading a document. */
 export function go(address: string): void {
   history.pushState(null, "", address);

@@ -171,6 +171,8 @@ void TikTokSite::answer(const Request& request, Response& response) {
     return response.send(200, embedded::TIKTOK_SITE_PAGE.at(*file), "text/javascript");
   const auto name = strip_prefix(request.path, "/api/");
   if (!name) return send_page(request, response);
+  // Recorded for the scripted model, which reads the page once it has drawn.
+  if (*name == "drawn") return response.send_json(Json::object());
   if (*name != "input") std::this_thread::sleep_for(std::chrono::milliseconds(DELAY_MS));
   std::unique_lock lock(mutex_);
   const Json reply = answer_api(*name, request.json());

@@ -276,13 +276,16 @@ TEST(TikTokKilled, AProgramKilledWhileAVideoDownloadsLeavesNoHalfFileAndTheNextR
   };
   {
     ForkedProcess reading(read_with_stalled_video);
-    ASSERT_TRUE(eventually(
-        [&] {
-          std::vector<Path> partial = files_named(".tmp");
-          std::erase_if(partial, [](const Path& path) { return !contains(path.string(), "/site_media/"); });
-          return !partial.empty() && fs::file_size(partial.front()) > 0;
-        },
-        120s));
+    // The video's temporary, which stalls half-way. The poster's is renamed into place as soon as it is whole, and may
+    // be gone by the time it is measured.
+    const auto video_half_written = [&] {
+      return std::ranges::any_of(files_named(".tmp"), [](const Path& path) {
+        std::error_code gone;
+        return contains(path.string(), "/site_media/") && path.filename().native().starts_with("video.mp4.") &&
+               fs::file_size(path, gone) > 0 && !gone;
+      });
+    };
+    ASSERT_TRUE(eventually(video_half_written, 120s));
     reading.kill();
     const auto browser = parse_number<pid_t>(read_file(home() / "browser.pid"));
     ASSERT_TRUE(browser);

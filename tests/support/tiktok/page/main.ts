@@ -9,6 +9,7 @@ import {
   onAnyClick,
   onTrustedClick,
   recordInput,
+  reportDrawn,
   sleep,
   whenNearEnd,
 } from "./site";
@@ -216,4 +217,4 @@ function watchSignIn(signedIn: boolean) {
   }, 300);
 }
 
-void draw();
+void draw().finally(reportDrawn);

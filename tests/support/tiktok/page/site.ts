@@ -1,9 +1,9 @@
 // What the pages of the site share: its server, markup and the record of input.
 
 import { recordInput as recordClicksAndKeys, reportInput } from "../../site/input";
-import { api, type Data, element } from "../../site/page";
+import { api, type Data, element, reportDrawn } from "../../site/page";
 
-export { api, type Data, element };
+export { api, type Data, element, reportDrawn };
 
 export const sleep = (ms: number): Promise<void> => new Promise((resolve) => setTimeout(resolve, ms));
 
