@@ -1,7 +1,7 @@
 #include "sites/instagram/sign_in.h"
 
-#include "async/sleep.h"
 #include "async/task.h"
+#include "sites/common/page/site_page.h"
 #include "sites/common/skills/browser_steps.h"
 #include "support/expectations.h"
 #include "support/instagram/instagram_site.h"
@@ -39,9 +39,10 @@ TEST(InstagramSignIn, NotesEachStateAndAnyOtherAsUnknown) {
     EXPECT_THAT(instagram_login_agent_note(state), testing::HasSubstr("was not readable yet")) << state;
 }
 
+// A probe's window leaves the page two seconds to show its signed-out chrome, so these keep the clock's own pace: run
+// faster, the clock would give a busy machine a fraction of that.
 class InstagramSignInPage : public testing::Test {
  protected:
-  InstagramSignInPage() { Clock::set_speed(4); }
   ~InstagramSignInPage() override { Clock::set_speed(1); }
 
   Json wait(const Json& input) const {
@@ -73,10 +74,13 @@ TEST_F(InstagramSignInPage, ARunOfASignedOutTabIsToldToAskTheUser) {
 
 TEST_F(InstagramSignInPage, TheWaitEndsOnceTheUserHasSignedIn) {
   site.set({.signed_in = false});
-  Task<Json> waiting([&] { return wait({{"timeout_seconds", 120}}); });
-  ASSERT_TRUE(eventually([&] { return instagram_login_form_url(tab.page()->current_url()); }));
-  // Past the first reading, which would find the tab signed in already.
-  sleep_for(4s);
+  navigate_https(*tab.page(), site.post(0).url());
+  // Nothing here rests on how long the page takes, so the waits may pass faster.
+  Clock::set_speed(4);
+  Task<Json> waiting([&] { return wait({{"timeout_seconds", 600}}); });
+  // The tool opens the login form only after its first reading, which would have found the tab signed in already. The
+  // address is read while the form loads.
+  ASSERT_TRUE(eventually([&] { return instagram_login_form_url(url_if_readable(*tab.page())); }));
   site.sign_in();
   const Json answer = waiting.get();
   EXPECT_EQ(answer["logged_in"], true) << answer;
@@ -86,6 +90,7 @@ TEST_F(InstagramSignInPage, TheWaitEndsOnceTheUserHasSignedIn) {
 
 TEST_F(InstagramSignInPage, TheWaitNamesTheTimeItWaited) {
   site.set({.signed_in = false});
+  Clock::set_speed(4);
   const Json answer = wait({{"timeout_seconds", 5}});
   EXPECT_EQ(answer["timed_out"], true);
   EXPECT_THAT(text_at(answer, "message"), testing::StartsWith("Still not logged in to Instagram after 10s."));

@@ -10,20 +10,39 @@ namespace {
 
 TEST_F(LinkedInCommands, UnsetTheSiteSpacesTrustedActionsThreeToSixSecondsApart) {
   pace_actions_by_site_skill();
-  unset_config_key("browser.action_speeds.linkedin");
   const SharedPage& page = tab->page();
   page->navigate(POST_URL, 60s);
-  Clock::set_speed(20);
-  std::vector<Instant> ends;
+  unset_config_key("browser.action_speeds.linkedin");
+  // Each turn's input is timed apart from its pause: a busy machine slows the browser, and must not seem to lengthen
+  // a pause. Only the pauses pass faster.
+  Clock::set_speed(4);
+  struct Turn {
+    Instant began;
+    Instant clicked;
+    Instant ended;
+  };
+  std::vector<Turn> turns;
   for (int click = 0; click < 4; ++click) {
-    page->click(5, 5);
-    ends.push_back(Clock::now());
+    BrowserAction action = page->begin_action();
+    const Instant began = Clock::now();
+    EXPECT_EQ(action.pauses().shortest, 3s);
+    EXPECT_EQ(action.pauses().longest, 6s);
+    for (const char* type : {"mousePressed", "mouseReleased"}) {
+      page->execute("Input.dispatchMouseEvent",
+                    {{"type", type}, {"x", 5}, {"y", 5}, {"button", "left"}, {"clickCount", 1}});
+    }
+    const Instant clicked = Clock::now();
+    action.finish();
+    turns.push_back({began, clicked, Clock::now()});
   }
   Clock::set_speed(1);
   set_platform_lookup(nullptr);
-  for (size_t at = 1; at < ends.size(); ++at) {
-    EXPECT_GE(ends[at] - ends[at - 1], 3s);
-    EXPECT_LE(ends[at] - ends[at - 1], 6500ms);
+  for (size_t at = 0; at < turns.size(); ++at) {
+    EXPECT_GE(turns[at].ended - turns[at].clicked, 3s) << at;
+    EXPECT_LE(turns[at].ended - turns[at].clicked, 6500ms) << at;
+    if (at > 0) {
+      EXPECT_GE(turns[at].began - turns[at - 1].clicked, 3s) << at;
+    }
   }
 }
 

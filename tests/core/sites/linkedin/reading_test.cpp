@@ -96,13 +96,15 @@ TEST_F(LinkedInCommands, BadInputFailsBeforeThePageIsTouched) {
 
 TEST_F(LinkedInCommands, SignedOutAWalledPageIsAGateAtOnceAndAPublicPostIsRead) {
   site.set({.signed_in = false});
+  // The longest wait. Were the wall not an answer, each command would last all of it, not a tenth.
+  constexpr int64_t WAIT_SECONDS = 330;
   const Instant start = Clock::now();
-  const Json search = run("search", {{"query", "data analyst"}});
+  const Json search = run("search", {{"query", "data analyst"}, {"wait_seconds", WAIT_SECONDS}});
   EXPECT_EQ(search["reason"], "login_required") << search;
   EXPECT_EQ(search["count"], 0);
 
-  const Json read = run("get-posts", {{"posts", {WALLED_POST_URL, POST_URL}}});
-  EXPECT_LT(Clock::now() - start, 10s);
+  const Json read = run("get-posts", {{"posts", {WALLED_POST_URL, POST_URL}}, {"wait_seconds", WAIT_SECONDS}});
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(WAIT_SECONDS) / 10);
   EXPECT_EQ(read["ok"], false);
   EXPECT_EQ(read["posts"][0]["reason"], "login_required") << read;
   EXPECT_EQ(read["posts"][0]["entity"]["error"], "login_required");

@@ -28,13 +28,16 @@ TEST_F(XPageStateTool, OpensXFromAnotherSiteAndReadsAPageWhereItStands) {
 
 TEST_F(XPageStateTool, ReportsASignInWallAtOnceAsAFailure) {
   site.set({.signed_in = false});
-  const Instant start = Clock::now();
-  const ToolResult result = call_tool();
-  EXPECT_TRUE(result.is_error);
-  const Json state = parse_json(result.flat_text());
+  // The longest wait. Were the wall not an answer, the tool would last all of it, not a tenth.
+  constexpr int64_t WAIT_SECONDS = 330;
+  const auto result = try_within(std::chrono::seconds(WAIT_SECONDS) / 10, [&] {
+    return call_tool({{"wait_seconds", WAIT_SECONDS}});
+  });
+  ASSERT_TRUE(result) << "the tool waited on the sign-in wall";
+  EXPECT_TRUE(result->is_error);
+  const Json state = parse_json(result->flat_text());
   EXPECT_EQ(state["status"], "login_required");
   EXPECT_EQ(state["authenticated"], false);
-  EXPECT_LT(Clock::now() - start, 5s);
 }
 
 }  // namespace

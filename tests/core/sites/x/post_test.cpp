@@ -133,12 +133,16 @@ TEST_F(XPosting, AGateStopsItBeforeAnyReceiptAndWithoutWaitingForTheComposer) {
   for (const auto& [switches, reason] : cases) {
     site.set(switches);
     tab.page()->navigate("about:blank");
+    // The gate stands where the composer would: its wait of 8 s is not spent on it. The slowed clock still counts
+    // those 8 s, but only a quarter of the time that a busy machine takes to load and read the page.
+    Clock::set_speed(0.25);
     const Instant start = Clock::now();
     const Json answer = post({{"text", TEXT}});
+    const Duration taken = Clock::now() - start;
+    Clock::set_speed(1);
     EXPECT_EQ(answer["reason"], reason) << answer;
     EXPECT_EQ(answer["submit_click_count"], 0);
-    // The gate stands where the composer would: its wait of 8 s is not spent on it.
-    EXPECT_LT(Clock::now() - start, 6s) << reason;
+    EXPECT_LT(taken, 6s) << reason;
   }
   EXPECT_FALSE(exists(home() / ".vemra" / "actions"));
   EXPECT_EQ(keys_typed(), 0u);

@@ -26,11 +26,16 @@ TEST_F(XSignIn, OpensXAndAnswersAtOnceForASignedInPage) {
 
   visit("/coffee_lab");
   const size_t loaded = site.loaded_pages().size();
+  // A second reading would come 2 s after the first. The slowed clock counts those, but only a quarter of the time
+  // that a busy machine takes to read the page.
+  Clock::set_speed(0.25);
   const Instant start = Clock::now();
   const Json answer = wait({});
+  const Duration taken = Clock::now() - start;
+  Clock::set_speed(1);
   EXPECT_EQ(answer,
             Json({{"logged_in", true}, {"message", "X login detected. Re-run the original tool and continue."}}));
-  EXPECT_LT(Clock::now() - start, 2s);
+  EXPECT_LT(taken, 2s);
   EXPECT_EQ(site.loaded_pages().size(), loaded);
 }
 
@@ -86,6 +91,8 @@ TEST_F(XSignIn, SignedOutEachWriteAsksForASignInAndGoesThroughOnceItIsMade) {
 
 TEST_F(XSignIn, TimesOutAfterTheClampedLimit) {
   site.set({.signed_in = false});
+  // Loaded at the clock's own pace: run fast, it would leave a busy browser a fraction of its time to load.
+  tab.page()->navigate("https://x.com/home");
   Clock::set_speed(50);
   const struct {
     Json input;

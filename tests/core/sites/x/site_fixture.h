@@ -43,7 +43,7 @@ class XTab : public testing::Test {
 
   // Clicks arrive a moment after the fact.
   std::vector<std::string> clicks_once(size_t count) {
-    (void)eventually([&] { return clicks().size() >= count; }, 5s);
+    (void)eventually([&] { return clicks().size() >= count; });
     return clicks();
   }
 

@@ -96,9 +96,8 @@ TEST_F(XTimelineReply, RefusesBeforeAnyReceiptWhatItCannotReachFromTheTimeline) 
 TEST_F(XTimelineReply, AnOverlayForAnotherPostIsClosedAndNothingIsTyped) {
   site.set({.overlay_quotes_another = true});
   visit("/home", "article");
-  Clock::set_speed(10);
+  // At the clock's own pace: the editor's wait is how long the overlay has to open at all.
   const Json answer = reply({});
-  Clock::set_speed(1);
   EXPECT_EQ(answer["reason"], "wrong_reply_target") << answer;
   EXPECT_EQ(answer["editor"]["reason"], "timeout");
   EXPECT_EQ(answer["submit_click_count"], 0);

@@ -153,9 +153,8 @@ TEST_F(XTools, NotificationsAndFollowersOpenTheirAddressOnceWhenTheLinkIsCovered
   visit("/home", "article");
   EXPECT_TRUE(is_true_at(call_tool("notifications", Json::object()), "ok"));
   EXPECT_EQ(documents_loaded("/notifications"), 1u);
-  Clock::set_speed(10);
+  // At the clock's own pace: the covered link's wait is spent, and what follows it loads a page.
   const Json followers = call_tool("followers", Json::object());
-  Clock::set_speed(1);
   EXPECT_TRUE(is_true_at(followers, "ok")) << followers;
   EXPECT_EQ(documents_loaded("/vemra_reader/followers"), 1u);
 }
@@ -188,11 +187,10 @@ TEST_F(XTools, HoverReadsACardByThePointerAndSeesItClose) {
 
 TEST_F(XTools, ARedesignGivesNoEmptySuccess) {
   site.set({.renamed_test_ids = true});
-  Clock::set_speed(20);
-  EXPECT_EQ(call_tool("search", {{"query", "brew"}, {"wait_seconds", 10}})["reason"], "unhydrated");
-  EXPECT_FALSE(is_true_at(call_tool("home", {{"wait_seconds", 10}}), "ok"));
-  EXPECT_FALSE(is_true_at(call_tool("get_posts", {{"posts", {FIRST_POST}}, {"wait_seconds", 10}}), "ok"));
-  Clock::set_speed(1);
+  // The shortest wait, at the clock's own pace, which leaves the page its time to load.
+  EXPECT_EQ(call_tool("search", {{"query", "brew"}, {"wait_seconds", 1}})["reason"], "unhydrated");
+  EXPECT_FALSE(is_true_at(call_tool("home", {{"wait_seconds", 1}}), "ok"));
+  EXPECT_FALSE(is_true_at(call_tool("get_posts", {{"posts", {FIRST_POST}}, {"wait_seconds", 1}}), "ok"));
 }
 
 }  // namespace
@@ -228,10 +226,14 @@ TEST_F(XTools, ACancelEndsADeepReadAtOnceAndKeepsWhatWasArchived) {
     return find_tool(tools, "search")->call({{"query", "brew"}, {"filter", "latest"}, {"deep", 5}}, context);
   });
   ASSERT_TRUE(eventually([&] { return !clicks().empty(); }));
+  // The slowed clock counts the read's own waits, which a cancel cuts short, but only a quarter of the time that a
+  // busy machine takes to unwind.
+  Clock::set_speed(0.25);
   const Instant asked = Clock::now();
   search.cancel();
   EXPECT_THAT(error_of([&] { search.get(); }), testing::HasSubstr("cancelled"));
   EXPECT_LT(Clock::now() - asked, 1s);
+  Clock::set_speed(1);
   EXPECT_FALSE(context.notes().recorded_note("x:" + FIRST_POST).is_null());
   EXPECT_EQ(call("pageState")["site"], "x");
 }
