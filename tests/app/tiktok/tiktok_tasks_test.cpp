@@ -1,10 +1,12 @@
 #include "agent/notes/note_archive.h"
+#include "async/cancellation.h"
 #include "config/paths.h"
 #include "support/application/test_application.h"
 #include "support/chromium.h"
 #include "support/expectations.h"
 #include "support/front_end/front_end.h"
 #include "support/front_end/hostile_checks.h"
+#include "support/front_end/killed_download.h"
 #include "support/scripted_model.h"
 #include "support/stored_files.h"
 #include "support/temporary_home.h"
@@ -234,6 +236,44 @@ TEST_F(TikTokTasks, AHostileVideoIsOnlyTextInTheTimelineTheAnswerAndTheViewer) {
   page.await_status("completed");
   // Its comments open only on a trusted click, which the skill's tools leave to the site's own tools.
   expect_hostile_post_inert(page, model, hostile, {.comments = false});
+}
+
+TEST_F(TikTokTasks, AFollowUpReadsAVideoThatAKillCutShortAgainAndItsNotesHoldTheNewFileWithoutTheFailure) {
+  const std::string video = TikTokSite::video_ids()[1];
+  hold_long_videos();
+  OneShot<> answer;
+  // A failure before the kill would else leave the model's reply and the video waiting, and the test with them.
+  const ScopeExit let_through([&] {
+    answer.set();
+    site.release_videos();
+  });
+  // The follow-up's messages hold the first question too, so its replies come first.
+  model.script_for("once more", {call_tool("navigate_site", {{"url", post_of(video)}}), browser_tool("videoDetail"),
+                                 say("The same cat.")});
+  model.script_for("before the kill", {call_tool("navigate_site", {{"url", post_of(video)}}),
+                                       browser_tool("videoDetail"), say("A cat.").after(answer)});
+  FrontEnd page;
+  page.use_only("tiktok");
+  const Path earlier = kill_midway_through_a_download(page, {"What do cats do before the kill?", false, "interrupted"},
+                                                      answer, 120s, [](const Path&) {});
+  site.release_videos();
+  page.invoke("cdp_connect");
+  page.reply("Read it once more.");
+  page.await_status("completed");
+  const Path current = page.run_dir();
+  ASSERT_NE(current, earlier);
+  page.open_post("tiktok:" + video);
+  page.wait_until(fmt::format("document.querySelector(\"{} video\") !== null", VIDEO_SLOT), 90s);
+
+  const Json task_id = page.evaluate("document.querySelector('.thread').dataset.agentEvents");
+  const Json notes = page.invoke("agent_task_notes", {{"taskId", task_id}});
+  const auto note =
+      std::ranges::find_if(notes, [&](const Json& n) { return text_at(n, "note_id") == "tiktok:" + video; });
+  ASSERT_NE(note, notes.end());
+  const Json::array_t& media = array_at(*note, "media");
+  ASSERT_EQ(media.size(), 1u) << *note;
+  EXPECT_EQ(text_at(media[0], "src"), (current / fmt::format("site_media/tiktok_{}/video.mp4", video)).native());
+  for (const char* mark : {"status", "error"}) EXPECT_FALSE(media[0].contains(mark)) << media[0];
 }
 
 }  // namespace

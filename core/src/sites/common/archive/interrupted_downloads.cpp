@@ -6,19 +6,13 @@
 
 #include "agent/notes/note_archive.h"
 #include "media/background.h"
+#include "sites/common/archive/media_items.h"
 #include "sites/common/archive/video_file.h"
 #include "util/files.h"
 #include "util/log.h"
 
 namespace vemra {
 namespace {
-
-// A video item's `status`, and an article picture's `download_state`.
-struct DownloadMark {
-  const char* state;
-  const char* error;
-};
-constexpr DownloadMark DOWNLOAD_MARKS[] = {{"status", "error"}, {"download_state", "download_error"}};
 
 bool reads_as_loading(const Json& item) {
   return std::ranges::any_of(DOWNLOAD_MARKS,

@@ -32,9 +32,28 @@ Json::array_t media_items(const Json::array_t& entries) {
   return items;
 }
 
+namespace {
+
+bool is_file(std::string_view place) {
+  return !place.empty() && !is_web_address(place);
+}
+
+}  // namespace
+
 bool media_is_local(const Json& item) {
-  const auto is_file = [](std::string_view place) { return !place.empty() && !is_web_address(place); };
   return is_file(text_at(item, "src")) || is_file(text_at(item, "poster"));
+}
+
+bool media_file_is_local(const Json& item) {
+  return is_file(text_at(item, "src"));
+}
+
+void erase_download_marks(Json& item) {
+  if (!item.is_object()) return;
+  for (const auto& [state, error] : DOWNLOAD_MARKS) {
+    item.erase(state);
+    item.erase(error);
+  }
 }
 
 void finish_detail_record(Json& record, Json::array_t media) {

@@ -6,6 +6,7 @@
 #include "config/hosts.h"
 #include "net/host_match.h"
 #include "net/url.h"
+#include "sites/common/archive/media_items.h"
 #include "sites/common/archive/post_record.h"
 
 namespace vemra {
@@ -96,13 +97,20 @@ class MediaMatcher {
   bool fills_placeholder_;
 };
 
+// The reading that brings an item its file tells how its download went: an older failure is over, and an older
+// download on its way is no longer the one that counts.
+void merge_media_item(Json& archived, const Json& incoming) {
+  if (media_file_is_local(incoming)) erase_download_marks(archived);
+  merge_record_field("media_item", archived, incoming);
+}
+
 void merge_media(Json::array_t& archived, const Json::array_t& incoming) {
   Identities known(archived.begin(), archived.end());
   const Identities arriving(incoming.begin(), incoming.end());
   const MediaMatcher matcher(known, arriving);
   for (size_t index = 0; index < incoming.size(); ++index) {
     if (const size_t position = matcher.find(known, arriving[index]); position < known.size()) {
-      merge_record_field("media_item", archived[position], incoming[index]);
+      merge_media_item(archived[position], incoming[index]);
       known[position] = MediaIdentity(archived[position]);
     } else {
       archived.push_back(incoming[index]);
@@ -158,7 +166,9 @@ Json with_saved_images(Json images, const Json::array_t& archived) {
     const auto saved = std::ranges::find_if(archived, [&](const Json& item) {
       return member(item, "source_url") == member(image, "source_url") && string_at(item, "src");
     });
-    if (saved != archived.end()) image.update({{"src", member(*saved, "src")}, {"download_state", "ready"}});
+    if (saved == archived.end()) continue;
+    image.update({{"src", member(*saved, "src")}, {"download_state", "ready"}});
+    image.erase("download_error");
   }
   return images;
 }

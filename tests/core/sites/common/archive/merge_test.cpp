@@ -48,6 +48,49 @@ TEST(MergePostRecord, ConvergesOnTheRichestRecord) {
   }
 }
 
+TEST(MergePostRecord, KeepsOfAnItemsDownloadOnlyWhatTheReadingThatGaveItsFileSays) {
+  const struct {
+    std::string_view what, archived, incoming, merged;
+  } cases[] = {
+      {"a file ends an older failure",
+       R"({"media": [{"kind": "video", "poster": "p", "status": "failed", "error": "interrupted"}]})",
+       R"({"media": [{"kind": "video", "src": "b/video.mp4", "poster": "p"}]})",
+       R"({"media": [{"kind": "video", "src": "b/video.mp4", "poster": "p"}]})"},
+      {"a failure after a failure",
+       R"({"media": [{"kind": "video", "poster": "p", "status": "failed", "error": "interrupted"}]})",
+       R"({"media": [{"kind": "video", "poster": "p", "status": "failed", "error": "video download failed"}]})",
+       R"({"media": [{"kind": "video", "poster": "p", "status": "failed", "error": "video download failed"}]})"},
+      {"a failure after a file", R"({"media": [{"kind": "video", "src": "a/video.mp4", "poster": "p"}]})",
+       R"({"media": [{"kind": "video", "poster": "p", "status": "failed", "error": "video download failed"}]})",
+       R"({"media": [{"kind": "video", "src": "a/video.mp4", "poster": "p", "status": "failed", "error": "video download failed"}]})"},
+      {"a file on its way again",
+       R"({"media": [{"kind": "video", "poster": "p", "status": "failed", "error": "interrupted"}]})",
+       R"({"media": [{"kind": "video", "src": "b/video.mp4", "poster": "p", "status": "loading"}]})",
+       R"({"media": [{"kind": "video", "src": "b/video.mp4", "poster": "p", "status": "loading"}]})"},
+      {"a picture's file",
+       R"({"media": [{"source_url": "u", "download_state": "failed", "download_error": "interrupted"}]})",
+       R"({"media": [{"source_url": "u", "src": "b/1.img", "download_state": "ready"}]})",
+       R"({"media": [{"source_url": "u", "src": "b/1.img", "download_state": "ready"}]})"},
+      {"an address is no file",
+       R"({"media": [{"source_url": "u", "download_state": "failed", "download_error": "interrupted"}]})",
+       R"({"media": [{"source_url": "u", "src": "https://h.test/1.jpg"}]})",
+       R"({"media": [{"source_url": "u", "src": "https://h.test/1.jpg", "download_state": "failed", "download_error": "interrupted"}]})"},
+      {"an article's picture's file",
+       R"({"site": "weixin", "media": [{"source_url": "u", "download_state": "failed", "download_error": "interrupted"}]})",
+       R"({"site": "weixin", "media": [{"source_url": "u", "src": "b/1.img", "download_state": "ready"}]})",
+       R"({"site": "weixin", "media": [{"source_url": "u", "src": "b/1.img", "download_state": "ready"}]})"},
+      {"an article's picture saved before",
+       R"({"site": "weixin", "media": [{"source_url": "u", "src": "a/1.img", "download_state": "ready"}]})",
+       R"({"site": "weixin", "media": [{"source_url": "u", "download_state": "failed", "download_error": "timed out"}]})",
+       R"({"site": "weixin", "media": [{"source_url": "u", "src": "a/1.img", "download_state": "ready"}]})"},
+  };
+  for (const auto& [what, archived, incoming, merged] : cases) {
+    Json record = parse_json(archived);
+    merge_post_record(record, parse_json(incoming));
+    EXPECT_EQ(record, parse_json(merged)) << what;
+  }
+}
+
 TEST(PersistSiteToolResult, FilesCommentsUnderThePostThatThePageShows) {
   const struct {
     std::string_view site, page_url, note_id;
