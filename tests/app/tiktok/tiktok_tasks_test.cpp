@@ -1,5 +1,4 @@
 #include "agent/notes/note_archive.h"
-#include "async/cancellation.h"
 #include "config/paths.h"
 #include "support/application/test_application.h"
 #include "support/chromium.h"
@@ -47,6 +46,8 @@ struct TikTokTasks : testing::Test {
         180s);
   }
 
+  // For `Reply::after`. It must outlive the model, whose handlers may still wait on it when a test fails early.
+  OneShot<> answer;
   TlsServer server;
   TikTokSite site{server};
   ScriptedModel model{server};
@@ -150,7 +151,6 @@ TEST_F(TikTokTasks, VideosReadOneAfterTheOtherArriveThoughTheRunMovedOnWhileThey
 TEST_F(TikTokTasks, AKillDuringADownloadLeavesEveryStoredFileReadableAndTheVideoFailedAtTheNextStart) {
   const std::string video = TikTokSite::video_ids()[1];
   hold_long_videos();
-  OneShot<> answer;
   model.script({call_tool("navigate_site", {{"url", post_of(video)}}), browser_tool("videoDetail"),
                 say("A cat.").after(answer)});
   FrontEnd page;
@@ -241,12 +241,6 @@ TEST_F(TikTokTasks, AHostileVideoIsOnlyTextInTheTimelineTheAnswerAndTheViewer) {
 TEST_F(TikTokTasks, AFollowUpReadsAVideoThatAKillCutShortAgainAndItsNotesHoldTheNewFileWithoutTheFailure) {
   const std::string video = TikTokSite::video_ids()[1];
   hold_long_videos();
-  OneShot<> answer;
-  // A failure before the kill would else leave the model's reply and the video waiting, and the test with them.
-  const ScopeExit let_through([&] {
-    answer.set();
-    site.release_videos();
-  });
   // The follow-up's messages hold the first question too, so its replies come first.
   model.script_for("once more", {call_tool("navigate_site", {{"url", post_of(video)}}), browser_tool("videoDetail"),
                                  say("The same cat.")});

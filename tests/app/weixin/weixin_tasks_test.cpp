@@ -16,6 +16,8 @@ namespace {
 struct WeixinTasks : testing::Test {
   WeixinTasks() { set_env("VEMRA_CDP_WS", browser.websocket_url()); }
 
+  // For `Reply::after`. It must outlive the model, whose handlers may still wait on it when a test fails early.
+  OneShot<> answer;
   TlsServer server;
   WeixinSite site{server};
   ScriptedModel model{server};
@@ -79,7 +81,6 @@ TEST_F(WeixinTasks, TheWindowShowsTheArticlesThatATaskReadWithTheirPicturesFromI
 // Its pictures are fetched after the article is read, so a kill finds the task either still at work or completed.
 TEST_F(WeixinTasks, APictureThatAKillCutShortShowsAsUnavailableAtTheNextStartAndLeavesNoPartialFile) {
   site.set({.picture_faults = {{site.article(0).pictures[0], PictureFault::Stalls}}});
-  OneShot<> answer;
   for (const KillMoment& moment : KILL_MOMENTS) {
     SCOPED_TRACE(moment.request);
     const Reply reply = say("An article.");

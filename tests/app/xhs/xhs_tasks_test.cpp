@@ -49,6 +49,8 @@ struct XhsTasks : testing::Test {
     return read_json_file(xhs::XhsHistoryStore::default_path())["notes"][site.note(index).id]["entity"]["images"][0];
   }
 
+  // For `Reply::after`. It must outlive the model, whose handlers may still wait on it when a test fails early.
+  OneShot<> answer;
   TlsServer server;
   XhsSite site{server};
   ScriptedModel model{server};
@@ -131,7 +133,6 @@ TEST_F(XhsTasks, AVideoThatAKillCutShortShowsAsFailedAtTheNextStartAndLeavesNoPa
   make_video(0, SiteVideo::Held);
   const SiteNote note = site.note(0);
   const std::string video = ".note-gallery .note-media[data-kind='video']";
-  OneShot<> answer;
   for (const KillMoment& moment : KILL_MOMENTS) {
     SCOPED_TRACE(moment.request);
     const Reply reply = say("A video.");
