@@ -16,12 +16,16 @@ class Faults : public TaskFixture {
     model_.script({visit("https://a.example.test/1").after(gate_), say("answer")});
     const std::string id = start("go");
     model_.await_call(0);
-    ::kill(browser(), SIGSTOP);
-    // Giving up on a browser takes a command's limit and three handshakes.
+    const pid_t frozen = browser();
+    ::kill(frozen, SIGSTOP);
+    // Giving up on a browser takes a command's limit and three handshakes. The clock runs fast only while the run
+    // waits on the frozen browser: one that replaces it starts and loads the page at its own pace.
     Clock::set_speed(10);
     gate_.set();
-    EXPECT_TRUE(eventually([&] { return task(id)["status"] == "completed"; }, 120s)) << task(id).dump();
+    const auto completed = [&] { return task(id)["status"] == "completed"; };
+    EXPECT_TRUE(eventually([&] { return completed() || !is_process_alive(frozen); }, 120s)) << task(id).dump();
     Clock::set_speed(1);
+    EXPECT_TRUE(eventually(completed, 120s)) << task(id).dump();
     return task(id);
   }
 

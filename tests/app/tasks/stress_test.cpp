@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <tuple>
 
 #include "support/dy/douyin_site.h"
 #include "support/instagram/instagram_site.h"
@@ -107,6 +108,7 @@ class Stress : public TaskFixture {
       }
     }
 
+    await_every_end(tasks);
     std::map<std::string, Json> statuses;
     size_t replied = 0;
     size_t deleted = 0;
@@ -151,6 +153,34 @@ class Stress : public TaskFixture {
     std::map<std::string, Json> restarted;
     for (const Json& task : app_->invoke("agent_task_list")) restarted[text_at(task, "task_id")] = task["status"];
     EXPECT_EQ(restarted, statuses);
+  }
+
+ private:
+  // At most three runs go at once, so the last of a long queue starts long after the first, and on a slow machine no
+  // fixed time covers them all. The wait fails only once no run has added a record for the usual limit.
+  void await_every_end(const std::vector<Tracked>& tasks) {
+    const auto progress = [&] {
+      size_t records = 0;
+      bool over = true;
+      for (const Tracked& tracked : tasks) {
+        if (tracked.deleted) continue;
+        const Json events = ask("agent_task_events", tracked.id);
+        records += events.size();
+        over = over && is_ending(events.back()["kind"]);
+      }
+      return std::pair(records, over);
+    };
+    for (size_t seen = 0;;) {
+      size_t records = 0;
+      bool over = false;
+      const bool moved = eventually([&] {
+        std::tie(records, over) = progress();
+        return over || records > seen;
+      });
+      if (over) return;
+      ASSERT_TRUE(moved) << "no run has moved while " << seen << " records were out";
+      seen = records;
+    }
   }
 };
 
