@@ -8,6 +8,7 @@
 #include "support/front_end/hostile_checks.h"
 #include "support/front_end/killed_download.h"
 #include "support/scripted_model.h"
+#include "support/stored_files.h"
 #include "support/telemetry_collector.h"
 #include "support/temporary_home.h"
 #include "support/xhs/xhs_site.h"
@@ -95,6 +96,26 @@ TEST_F(XhsTasks, ACancelledScanKeepsItsNotesAndLeavesNothingHalfDone) {
   for (const auto& file : fs::recursive_directory_iterator(run_dir)) {
     EXPECT_FALSE(contains_any(file.path().filename().native(), {".tmp", ".part"})) << file;
   }
+}
+
+// The download outlives the scan, and is stopped with the task.
+TEST_F(XhsTasks, ACancelDuringABackgroundDownloadHasItsMarkAndPartialFileGoneOnceTheTaskReadsCancelled) {
+  make_video(0, SiteVideo::Held);
+  const SiteNote note = site.note(0);
+  model.script(
+      {call_tool("get_notes", {{"notes", {{{"note_id", note.id}, {"xsec_token", note.token}}}}, {"num_comments", 0}}),
+       say("A video.").after(answer)});
+  TestApplication app;
+  const Json task = start(app, "a question");
+  const Path run_dir = text_at(task, "run_dir");
+  ASSERT_TRUE(eventually([&] { return is_midway_through_a_download(run_dir); }, 120s));
+
+  ask(app, "agent_task_cancel", task);
+
+  ASSERT_TRUE(reaches(app, task, "cancelled"));
+  EXPECT_THAT(partial_media_files(run_dir), IsEmpty());
+  EXPECT_THAT(read_file(run_dir / "notes.json"), Not(HasSubstr("loading")));
+  answer.set();
 }
 
 TEST_F(XhsTasks, TheWindowShowsTheNotesOfASearchAndPlaysAVideoOnceItHasArrived) {

@@ -123,7 +123,12 @@ void TaskRun::settle(const RunEnding& ending) {
   // The trace of a run that the exit cut short goes out after the next start.
   const bool hands_over_trace = ending.error() != APP_WAS_CLOSED;
   if (hands_over_trace) services_.telemetry.upload_terminal_run_trace(run_dir_, to_string(ending.status));
-  if (ending.status == TaskStatus::Cancelled) close_task_tab(services_.runtime, task_id_);
+  if (ending.status == TaskStatus::Cancelled) {
+    close_task_tab(services_.runtime, task_id_);
+    // The run's downloads were stopped with it. They take back their items' marks and remove their partial files as
+    // they unwind, which must be over before the task reads cancelled.
+    wait_for_stopped_background_media();
+  }
   const auto ended = services_.registry.update(task_id_, std::bind_front(&RunEnding::apply_to, &ending));
   services_.timelines.emit_with_snapshot(ended, ending_record(ending));
   if (hands_over_trace) capture_task_end(services_.telemetry, ended);
