@@ -161,16 +161,21 @@ TEST_F(InstagramWindow, AHostilePostIsOnlyTextInTheTimelineTheAnswerAndTheViewer
 TEST_F(InstagramTasks, ACancelDuringTheProbeEndsTheTaskAtOnce) {
   site.set({.signed_in = false});
   model.script({say("done")});
+  // Signed out, the probe reads the login form for six seconds of the program's clock before it believes it. At a
+  // tenth of real speed that is a minute, which no busy machine's unwinding of a cancelled run comes near, while a run
+  // that waited for the probe would still take those six seconds.
+  Clock::set_speed(0.1);
   const Json task = app.invoke("agent_task_start", {{"task", "a question"}, {"sites", {"instagram"}}});
-  // Signed out, the probe reads the login form for six seconds before it believes it.
-  ASSERT_TRUE(eventually([&] { return !server.requests("www.instagram.com").empty(); }));
+  ASSERT_TRUE(eventually([&] { return !server.requests("www.instagram.com").empty(); }, 60s));
   const Instant cancelled = Clock::now();
   app.invoke("agent_task_cancel", {{"taskId", task["task_id"]}});
   // The last record goes out once the run itself has unwound.
-  EXPECT_TRUE(eventually([&] {
-    const Json events = app.invoke("agent_task_events", {{"taskId", task["task_id"]}});
-    return !events.empty() && events.back()["kind"] == "cancelled";
-  }));
+  EXPECT_TRUE(eventually(
+      [&] {
+        const Json events = app.invoke("agent_task_events", {{"taskId", task["task_id"]}});
+        return !events.empty() && events.back()["kind"] == "cancelled";
+      },
+      60s));
   EXPECT_LT(Clock::now() - cancelled, 3s);
   EXPECT_TRUE(model.calls().empty());
 }
