@@ -1,6 +1,7 @@
 #include "support/stored_files.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "support/expectations.h"
 #include "util/files.h"
@@ -10,14 +11,13 @@
 namespace vemra::test {
 
 void expect_stored_files_parse(const Path& root) {
-  for (auto entry = fs::recursive_directory_iterator(root); entry != fs::recursive_directory_iterator(); ++entry) {
-    const Path& path = entry->path();
+  // The web view writes and removes its folders while the program runs.
+  const auto is_web_view = [](const Path& folder) { return folder.filename() == "webview"; };
+  for (const Path& path : files_under(root, is_web_view)) {
     EXPECT_THAT(path.filename().native(), Not(HasSubstr(".damaged-"))) << "a stored file did not parse";
-    // The web view writes and removes its folders while the program runs.
-    if (path.filename() == "webview" && entry->is_directory()) entry.disable_recursion_pending();
     const bool is_json = path.extension() == ".json", is_json_lines = path.extension() == ".jsonl";
-    if (!entry->is_regular_file() || !(is_json || is_json_lines)) continue;
-    // A running program may remove a file, such as a deleted task's, between the listing and the reading.
+    if (!(is_json || is_json_lines)) continue;
+    // A running program may remove a file or a folder, such as a deleted task's, between the listing and the reading.
     const std::optional<std::string> text = read_file_if_exists(path);
     if (!text) continue;
     if (is_json) {
@@ -32,11 +32,28 @@ void expect_stored_files_parse(const Path& root) {
   }
 }
 
-std::vector<Path> files_under(const Path& folder) {
+namespace {
+
+// A folder that goes while it is listed gives what was read of it, and one that went before gives nothing.
+void add_files_under(const Path& folder, const std::function<bool(const Path&)>& passed_over,
+                     std::vector<Path>& found) {
+  std::error_code gone;
+  for (auto entry = fs::directory_iterator(folder, gone); !gone && entry != fs::directory_iterator();
+       entry.increment(gone)) {
+    std::error_code unread;
+    if (entry->is_directory(unread) && !entry->is_symlink(unread)) {
+      if (!passed_over || !passed_over(entry->path())) add_files_under(entry->path(), passed_over, found);
+    } else if (entry->is_regular_file(unread)) {
+      found.push_back(entry->path());
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<Path> files_under(const Path& folder, const std::function<bool(const Path&)>& passed_over) {
   std::vector<Path> found;
-  if (!fs::exists(folder)) return found;
-  for (const auto& entry : fs::recursive_directory_iterator(folder))
-    if (entry.is_regular_file()) found.push_back(entry.path());
+  add_files_under(folder, passed_over, found);
   return found;
 }
 

@@ -7,6 +7,7 @@
 #include "support/front_end/front_end.h"
 #include "support/github/github_site.h"
 #include "support/scripted_model.h"
+#include "support/stored_files.h"
 #include "support/telemetry_collector.h"
 #include "support/temporary_home.h"
 #include "support/xhs/xhs_site.h"
@@ -152,14 +153,19 @@ bool lies_in(const Path& path, const Path& folder) {
   return !relative.empty() && *relative.begin() != "..";
 }
 
-// The browser's profile is the browser's, and the program's output is read on its own.
+// The browser's profile is the browser's, and the program's output is read on its own. The browser still runs, and
+// writes and removes its files in its profile and among the temporary files that it shares with the program, so a file
+// may go between the listing and the reading.
 void expect_only_in_own_files(const Secret& secret, const std::vector<Path>& not_ours) {
-  for (const auto& entry : fs::recursive_directory_iterator(home())) {
-    if (!entry.is_regular_file() || entry.is_symlink()) continue;
-    if (std::ranges::any_of(not_ours, [&](const Path& folder) { return lies_in(entry.path(), folder); })) continue;
-    const Path relative = entry.path().lexically_relative(home());
+  const auto is_not_ours = [&](const Path& folder) {
+    return std::ranges::any_of(not_ours, [&](const Path& other) { return folder == other || lies_in(folder, other); });
+  };
+  for (const Path& file : files_under(home(), is_not_ours)) {
+    if (fs::is_symlink(file)) continue;
+    const Path relative = file.lexically_relative(home());
     if (std::ranges::find(secret.files, relative) != secret.files.end()) continue;
-    EXPECT_FALSE(contains_secret(read_file(entry.path()), secret)) << secret.name << " in ~/" << relative.native();
+    const std::optional<std::string> text = read_file_if_exists(file);
+    EXPECT_FALSE(text && contains_secret(*text, secret)) << secret.name << " in ~/" << relative.native();
   }
 }
 
