@@ -57,8 +57,8 @@ TEST_F(InstagramTasks, ASignedOutTabIsLeftOnTheLoginFormAndTheUserIsAskedToSignI
 }
 
 TEST_F(InstagramTasks, ASignedInTabIsSaidToBeSoAndWhatTheSkillReadsIsArchived) {
-  const auto skill = [](std::string_view tool, const Json& args) {
-    return call_tool("run_site_browser_tool", {{"site_id", "instagram"}, {"tool_name", tool}, {"args", args}});
+  const auto skill = [](std::string tool, Json args) {
+    return call_site_skill("instagram", std::move(tool), std::move(args));
   };
   model.script({call_tool("navigate_site", {{"url", "https://www.instagram.com/explore/search/keyword/?q=coffee"}}),
                 skill("searchState", {{"query", "coffee"}}), skill("searchResults", {{"limit", 30}}),

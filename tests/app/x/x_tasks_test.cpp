@@ -33,13 +33,10 @@ struct XTasks : testing::Test {
 
 TEST_F(XTasks, TheWindowShowsThePostsOfASearchReadThroughTheSkill) {
   const std::string first = site.content().posts[0].id;
-  model.script(
-      {call_tool("navigate_site", {{"url", SEARCH}}),
-       call_tool("run_site_browser_tool",
-                 {{"site_id", "x"}, {"tool_name", "searchState"}, {"args", {{"query", "brew"}, {"filter", "latest"}}}}),
-       call_tool("run_site_browser_tool",
-                 {{"site_id", "x"}, {"tool_name", "searchResults"}, {"args", {{"limit", 30}}}}),
-       say(fmt::format("Thirty posts, such as [the first](note:x:{}).", first))});
+  model.script({call_tool("navigate_site", {{"url", SEARCH}}),
+                call_site_skill("x", "searchState", {{"query", "brew"}, {"filter", "latest"}}),
+                call_site_skill("x", "searchResults", {{"limit", 30}}),
+                say(fmt::format("Thirty posts, such as [the first](note:x:{}).", first))});
   FrontEnd page;
   choose_x(page);
   page.ask("brew notes");

@@ -158,6 +158,8 @@ void InstagramSite::answer(const Request& request, Response& response) {
                          file->ends_with(".css") ? "text/css" : "text/javascript");
   }
   if (const auto name = strip_prefix(request.path, "/api/")) {
+    // Recorded for the scripted model, which reads the page once it has drawn.
+    if (*name == "drawn") return response.send_json(Json::object());
     if (*name != "input") std::this_thread::sleep_for(DELAY);
     const std::lock_guard lock(mutex_);
     return response.send_json(answer_api(*name, request.json()));

@@ -185,6 +185,8 @@ void LinkedInSite::answer(const Request& request, Response& response) {
   }
   const auto name = strip_prefix(request.path, "/api/");
   if (!name) return send_document(request, response);
+  // Recorded for the scripted model, which reads the page once it has drawn.
+  if (*name == "drawn") return response.send_json(Json::object());
   // In real time, like the page's own timers.
   if (*name != "input" && *name != "session") std::this_thread::sleep_for(DELAY);
   std::unique_lock lock(mutex_);

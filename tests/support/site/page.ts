@@ -17,9 +17,20 @@ export const find = <E extends HTMLElement>(root: ParentNode, selector: string):
 
 export const pause = (ms: number): Promise<void> => new Promise((resolve) => setTimeout(resolve, ms));
 
-/** Tells the site's server that the page has drawn what it loaded with, as a model that looks first waits for. */
-export function reportDrawn(): void {
-  void fetch("/api/drawn", { method: "POST", body: JSON.stringify({ url: location.href }) });
+// Where this document was loaded, before the page's own moves changed its address.
+const loadedAddress = location.href;
+let drawnReported = false;
+
+/**
+ * Tells the site's server that the page has drawn what it loaded with, as a model that looks first waits for: once a
+ * document, under the address that it was loaded at and any other that it stands in for, such as the page that a
+ * sign-in wall was put in front of.
+ */
+export function reportDrawn(...standsInFor: string[]): void {
+  if (drawnReported) return;
+  drawnReported = true;
+  for (const url of [loadedAddress, ...standsInFor])
+    void fetch("/api/drawn", { method: "POST", body: JSON.stringify({ url }) });
 }
 
 /** Moves to another page of the site without loading a document. */

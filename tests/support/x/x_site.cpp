@@ -112,6 +112,8 @@ void XSite::answer(const Request& request, Response& response) {
     lock.unlock();
     return response.send_html(embedded::X_SITE_PAGE.at("index.html"));
   }
+  // Recorded for the scripted model, which reads the page once it has drawn.
+  if (*name == "drawn") return response.send_json(Json::object());
   // In real time, like the page's own timers.
   if (*name != "input" && *name != "session") std::this_thread::sleep_for(DELAY);
   std::unique_lock lock(mutex_);

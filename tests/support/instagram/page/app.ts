@@ -1,9 +1,9 @@
 // What all parts of the site share: its server, its switches, and its ways with markup and input.
 
-import { type Data, element } from "../../site/page";
+import { type Data, element, reportDrawn } from "../../site/page";
 
 export { recordInput } from "../../site/input";
-export { type Data, element } from "../../site/page";
+export { type Data, element, reportDrawn } from "../../site/page";
 
 export const MEDIA = "https://scontent.cdninstagram.com";
 export const RATE_LIMIT_TEXT = "Please wait a few minutes before you try again.";
@@ -14,9 +14,10 @@ export const session: Data = {};
 export async function api(name: string, request: object = {}): Promise<Data> {
   const reply = await (await fetch(`/api/${name}`, { method: "POST", body: JSON.stringify(request) })).json();
   if (reply.blocked === "challenge") showChallenge();
-  else if (reply.blocked === "rate_limit")
+  else if (reply.blocked === "rate_limit") {
     document.body.replaceChildren(element(`<main><h1>${RATE_LIMIT_TEXT}</h1></main>`));
-  else return reply;
+    reportDrawn();
+  } else return reply;
   // Nothing that waited for the answer may draw over that page.
   return new Promise(() => {});
 }
@@ -28,6 +29,7 @@ export function showChallenge(): void {
   main.replaceChildren(
     element('<form action="/challenge/"><h2>Help us confirm it\'s you</h2><button>Send code</button></form>'),
   );
+  reportDrawn();
 }
 
 export const escaped = (text: string): string =>

@@ -24,8 +24,8 @@ function card(post: Data, address: string, owner: string, views: boolean): HTMLE
   return onClick(link, `card:${post.shortcode}`, () => openOverlay(post.shortcode, owner));
 }
 
-/** Shows the cards a page at a time, the next one once the last has been scrolled near. */
-function lazyGrid(main: HTMLElement, cards: HTMLElement[]): void {
+/** Shows the cards a page at a time, the next one once the last has been scrolled near. Done once the first is in. */
+async function lazyGrid(main: HTMLElement, cards: HTMLElement[]): Promise<void> {
   const grid = element('<div class="grid"></div>');
   main.append(grid);
   let shown = 0;
@@ -39,10 +39,10 @@ function lazyGrid(main: HTMLElement, cards: HTMLElement[]): void {
     reportInput("grid", String(Math.min(shown, cards.length)), false);
     loading = false;
   };
-  more();
   addEventListener("scroll", () => {
     if (innerHeight + scrollY >= document.documentElement.scrollHeight - 300) more();
   });
+  await more();
 }
 
 export async function showKeywordGrid(main: HTMLElement): Promise<void> {
@@ -52,7 +52,7 @@ export async function showKeywordGrid(main: HTMLElement): Promise<void> {
     main.append(element("<p>No results found</p>"));
     return;
   }
-  lazyGrid(
+  await lazyGrid(
     main,
     cards.map((post: Data) => card(post, `/p/${post.shortcode}/`, "", false)),
   );
@@ -91,7 +91,7 @@ export async function showProfile(main: HTMLElement, username: string, reels: bo
     element(`<div class="tabs"><a href="/${username}/">Posts</a> <a href="/${username}/reels/">Reels</a></div>`),
   );
   const shown = reels ? posts.filter((post) => post.reel) : posts;
-  lazyGrid(
+  await lazyGrid(
     main,
     shown.map((post) => card(post, `/${username}/${post.reel ? "reel" : "p"}/${post.shortcode}/`, username, reels)),
   );

@@ -1,4 +1,4 @@
-import { api, element, onClick, recordInput, session, showChallenge, wait } from "./app";
+import { api, element, onClick, recordInput, reportDrawn, session, showChallenge, wait } from "./app";
 import { showKeywordGrid, showProfile } from "./grid";
 import { showPostPage } from "./post";
 
@@ -103,6 +103,7 @@ async function start(): Promise<void> {
   recordInput();
   Object.assign(session, await api("session"));
   await route();
+  reportDrawn();
 }
 
 start();

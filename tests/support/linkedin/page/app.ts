@@ -3,7 +3,7 @@
 import { type Data } from "../../site/page";
 
 export { recordInput } from "../../site/input";
-export { api, type Data, element, onAnyClick, onTrustedClick, pause } from "../../site/page";
+export { api, type Data, element, onAnyClick, onTrustedClick, pause, reportDrawn } from "../../site/page";
 
 /** The signed-in member, or null, and the switches that the page obeys. */
 export const session: Data = {};

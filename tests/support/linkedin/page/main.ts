@@ -1,5 +1,5 @@
 // Plays www.linkedin.com: the navigation shell, the sign-in wall, and the pages that the server's data fills late.
-import { api, element, escaped, pause, recordInput, session } from "./app";
+import { api, element, escaped, pause, recordInput, reportDrawn, session } from "./app";
 import { showPost } from "./post";
 import { showCompany, showHistory, showProfile } from "./profiles";
 import { showSearch } from "./search";
@@ -46,11 +46,15 @@ async function signInWall(): Promise<void> {
     element(`<main><div class="authwall-join-form__title">Join LinkedIn</div>
       <form class="authwall-sign-in-form" action="/uas/login-submit"><input name="session_key"><button>Sign in</button></form></main>`),
   );
+  // The server sends a signed-out visit here, so the wall is what that visit drew.
+  const redirect = new URL(location.href).searchParams.get("sessionRedirect");
+  reportDrawn(...(redirect ? [redirect] : []));
   await awaitSignIn();
-  location.replace(new URL(location.href).searchParams.get("sessionRedirect") ?? "/feed/");
+  location.replace(redirect ?? "/feed/");
 }
 
-function show(main: HTMLElement): void {
+/** Settles once the page has drawn what it loaded. */
+async function show(main: HTMLElement): Promise<void> {
   if (session.block === "rate_limit") {
     main.append(element('<div class="rate-limit-notice"><h1>Too many requests</h1><p>Try again later.</p></div>'));
     return;
@@ -65,7 +69,10 @@ function show(main: HTMLElement): void {
   }
   for (const [pattern, route] of ROUTES) {
     const match = pattern.exec(location.pathname);
-    if (match) return void route(main, match);
+    if (match) {
+      await route(main, match);
+      return;
+    }
   }
   main.append(element("<h1>This page doesn’t exist</h1>"));
 }
@@ -77,7 +84,8 @@ async function start(): Promise<void> {
   const main = element("<main></main>");
   document.body.replaceChildren(navigation(), main);
   await pause(session.delay_ms);
-  show(main);
+  await show(main);
+  reportDrawn();
   if (!session.signed_in) {
     // An open page notices a sign-in and shows the member's navigation.
     await awaitSignIn();

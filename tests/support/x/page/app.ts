@@ -1,9 +1,9 @@
 // What all parts of the site share: its server, its session, and its ways with markup and input.
 
-import { type Data, element } from "../../site/page";
+import { type Data, element, reportDrawn } from "../../site/page";
 
 export { recordInput, reportInput as report } from "../../site/input";
-export { type Data, element, go, onTrustedClick as onClick, pause } from "../../site/page";
+export { type Data, element, go, onTrustedClick as onClick, pause, reportDrawn } from "../../site/page";
 
 export const session: Data = {};
 
@@ -20,12 +20,14 @@ export async function api(name: string, request: object = {}): Promise<Data> {
 export function showAccessCheck(): void {
   history.replaceState(null, "", "/account/access");
   document.body.replaceChildren(element("<div><h2>Your account has been locked.</h2><button>Start</button></div>"));
+  reportDrawn();
 }
 
 export function showRateLimit(): void {
   document.body.replaceChildren(
     element("<div><h2>Something went wrong.</h2><p>Rate limit exceeded. Try again later.</p></div>"),
   );
+  reportDrawn();
 }
 
 /** A test id as the site names it; the redesign renames them all. */

@@ -1,4 +1,4 @@
-import { api, element, go, onClick, recordInput, routing, session, showRateLimit, tid } from "./app";
+import { api, element, go, onClick, recordInput, reportDrawn, routing, session, showRateLimit, tid } from "./app";
 import {
   cover,
   showChallenge,
@@ -22,16 +22,15 @@ const ROUTES: [RegExp, (main: HTMLElement, ...parts: string[]) => unknown][] = [
   [/^\/i\/web\/status\/(\d+)$/, (main, id) => showConversation(main, id!)],
   [
     /^\/(\w+)\/(followers|verified_followers|following)$/,
-    (main, user, page) => {
-      void showProfile(main, user!, page!).then(() => showFollowers(main, user!, page!));
-    },
+    (main, user, page) => showProfile(main, user!, page!).then(() => showFollowers(main, user!, page!)),
   ],
   [/^\/(\w+)(?:\/(with_replies|media|likes|highlights|articles))?\/?$/, (main, user) => showProfile(main, user!)],
 ];
 
 let lastList = "";
 
-function route(): void {
+/** Draws the page of the address; what it returns settles once the page has drawn what it loaded. */
+function route(): unknown {
   if (/\/status\//.test(location.pathname)) {
     if (session.back_lands_elsewhere) lastList = "/home";
   } else {
@@ -42,8 +41,9 @@ function route(): void {
   scrollTo(0, 0);
   const column = main.firstElementChild as HTMLElement;
   const found = ROUTES.find(([pattern]) => pattern.test(location.pathname));
-  if (found) void found[1](column, ...found[0].exec(location.pathname)!.slice(1));
-  else column.append("Hmm...this page doesn’t exist.");
+  if (found) return found[1](column, ...found[0].exec(location.pathname)!.slice(1));
+  column.append("Hmm...this page doesn’t exist.");
+  return undefined;
 }
 
 function sidebar(): HTMLElement {
@@ -95,9 +95,10 @@ async function start(): Promise<void> {
     if (session.back_lands_elsewhere && lastList === "/home" && location.pathname !== "/home") {
       history.replaceState(null, "", "/home");
     }
-    route();
+    void route();
   });
-  route();
+  await route();
+  reportDrawn();
 }
 
 void start();

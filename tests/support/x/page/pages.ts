@@ -1,6 +1,6 @@
 // The site's pages, drawn into its primary column.
 
-import { type Data, account, api, element, escaped, go, onClick, pause, session, tid } from "./app";
+import { type Data, account, api, element, escaped, go, onClick, pause, reportDrawn, session, tid } from "./app";
 import { followButton, userCell, wireFollows } from "./people";
 import { article, showList } from "./posts";
 
@@ -228,12 +228,14 @@ export function showSignIn(): void {
         <input type="password" name="password">
       </div>`),
   );
+  reportDrawn();
 }
 
 export function showChallenge(): void {
   document.body.replaceChildren(
     element('<div><iframe title="Captcha challenge" style="width:300px;height:200px"></iframe></div>'),
   );
+  reportDrawn();
 }
 
 /** Something that lies over a control, so that a click at its centre lands elsewhere. */
