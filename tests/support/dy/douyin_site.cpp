@@ -141,6 +141,8 @@ void DouyinSite::answer(const Request& request, Response& response) {
   if (request.host != "www.douyin.com") return send_media(request, response);
   const auto name = strip_prefix(request.path, "/api/");
   if (!name) return send_page(request, response);
+  // Recorded for the scripted model, which reads the page once it has drawn.
+  if (*name == "drawn") return response.send_json(Json::object());
   // In real time, like the page's own timers.
   if (*name != "input") std::this_thread::sleep_for(DELAY);
   std::unique_lock lock(mutex_);

@@ -46,7 +46,7 @@ Reply call_tool(std::string tool, Json input) {
 
 Reply call_site_skill(std::string site, std::string tool, Json args) {
   // The fixture sites whose pages tell their server once they have drawn what they loaded with.
-  constexpr std::string_view SITES_THAT_SAY_WHEN_DRAWN[] = {"tiktok", "instagram", "x", "linkedin"};
+  constexpr std::string_view SITES_THAT_SAY_WHEN_DRAWN[] = {"tiktok", "dy", "instagram", "x", "linkedin"};
   const bool says_when_drawn = std::ranges::count(SITES_THAT_SAY_WHEN_DRAWN, site) > 0;
   Reply reply = call_tool("run_site_browser_tool",
                           {{"site_id", std::move(site)}, {"tool_name", std::move(tool)}, {"args", std::move(args)}});

@@ -1,5 +1,6 @@
 #include "support/weixin/weixin_site.h"
 
+#include <atomic>
 #include <thread>
 
 #include "config/settings.h"
@@ -15,6 +16,13 @@ constexpr std::string_view SEARCH_HOST = "weixin.sogou.com";
 constexpr std::string_view ARTICLE_HOST = "mp.weixin.qq.com";
 constexpr size_t PER_PAGE = 10;
 constexpr uint64_t LARGEST_PICTURE = 20 * 1024 * 1024;
+
+// The product remembers a search's links for an hour, so a site in the same process must not give the links of one
+// before it.
+uint64_t next_serial() {
+  static std::atomic<uint64_t> sites = 0;
+  return ++sites;
+}
 
 std::string escaped(std::string_view text) {
   std::string out;
@@ -106,7 +114,8 @@ if (article.restless) setInterval(() => body.append(" 更新"), 300);
 }  // namespace
 
 WeixinSite::WeixinSite(TlsServer& server, size_t article_count)
-    : hosting_(server, {std::string(SEARCH_HOST), std::string(ARTICLE_HOST), "*.qpic.cn", "*.qlogo.cn"},
+    : serial_(next_serial()),
+      hosting_(server, {std::string(SEARCH_HOST), std::string(ARTICLE_HOST), "*.qpic.cn", "*.qlogo.cn"},
                std::bind_front(&WeixinSite::answer, this)) {
   set_config_key("browser.action_speeds.weixin", "instant");
   for (size_t index = 0; index < article_count; ++index) {
@@ -145,8 +154,8 @@ size_t WeixinSite::article_count() const {
 }
 
 std::string WeixinSite::link_of(size_t index) const {
-  return fmt::format("https://{}/link?url=dn9a_-gY295K0Rci_xozVXfdMkSQTLW6cwJThYulHEtVjXrGTiVgS{:03}&type=2&k=7",
-                     SEARCH_HOST, index);
+  return fmt::format("https://{}/link?url=dn9a_-gY295K0Rci_xozVXfdMkSQTLW6cwJThYulHEtVjXrGTiV{}gS{:03}&type=2&k=7",
+                     SEARCH_HOST, serial_, index);
 }
 
 std::string WeixinSite::article_url(size_t index) const {
@@ -186,7 +195,7 @@ void WeixinSite::answer(const Request& request, Response& response) {
   if (request.path == "/favicon.ico") return response.send(404);
   if (request.host == SEARCH_HOST && request.path == "/weixin") return answer_search(request, response);
   if (request.host == SEARCH_HOST && request.path == "/link") return answer_link(request, response);
-  if (request.host == SEARCH_HOST && request.path.starts_with("/antispider")) return response.send_html(ANTIBOT_PAGE);
+  if (request.host == SEARCH_HOST && request.path.starts_with("/antispider")) return answer_antibot(request, response);
   if (request.host == ARTICLE_HOST) return answer_article(request, response);
   if (request.host.ends_with("qpic.cn") || request.host.ends_with("qlogo.cn")) return answer_picture(request, response);
 }
@@ -227,6 +236,7 @@ void WeixinSite::answer_search(const Request& request, Response& response) {
   }
   if (switches_.refused_searches > 0) {
     --switches_.refused_searches;
+    if (switches_.on_refusal) switches_.on_refusal();
     if (switches_.search_retry_after) response.set_header("Retry-After", *switches_.search_retry_after);
     return response.send_html(FREQUENT_PAGE, switches_.search_status);
   }
@@ -244,6 +254,15 @@ void WeixinSite::answer_search(const Request& request, Response& response) {
   response.send_html(html);
 }
 
+void WeixinSite::answer_antibot(const Request& request, Response& response) {
+  std::unique_lock lock(mutex_);
+  // The page's picture is no refusal of its own.
+  const auto refused = request.path == "/antispider/" ? switches_.on_refusal : nullptr;
+  lock.unlock();
+  if (refused) refused();
+  response.send_html(ANTIBOT_PAGE);
+}
+
 void WeixinSite::answer_link(const Request& request, Response& response) {
   std::unique_lock lock(mutex_);
   link_requests_.push_back(request);
@@ -256,7 +275,12 @@ void WeixinSite::answer_link(const Request& request, Response& response) {
   const std::string cookies = request.header("cookie");
   const bool from_search = contains(cookies, "SNUID=") && contains(cookies, "SUID=") &&
                            request.header("referer").starts_with(fmt::format("https://{}/weixin?", SEARCH_HOST));
-  if (!index || !from_search) return response.send_html(ANTIBOT_PAGE);
+  if (!index || !from_search) {
+    const auto refused = switches_.on_refusal;
+    lock.unlock();
+    if (refused) refused();
+    return response.send_html(ANTIBOT_PAGE);
+  }
   if (switches_.stuck_links.contains(*index)) return response.send_html(STUCK_LINK_PAGE);
   const std::string target = fmt::format("https://{}{}", ARTICLE_HOST, articles_[*index].path);
   lock.unlock();
@@ -291,7 +315,9 @@ void WeixinSite::answer_article(const Request& request, Response& response) {
                      {"idx", "1"},
                      {"restless", switches_.restless.contains(*index)}};
   const int status = switches_.document_429.contains(*index) ? 429 : 200;
+  const auto refused = status == 429 ? switches_.on_refusal : nullptr;
   lock.unlock();
+  if (refused) refused();
   std::string html = replace_all(ARTICLE_PAGE, "__DELAY__", std::to_string(to_millis(DELAY)));
   // As the site writes data into a script: no "</" in it can end the script.
   response.send_html(replace_all(html, "__ARTICLE__", replace_all(to_json_text(data), "</", "<\\/")), status);

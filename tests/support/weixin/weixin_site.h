@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -50,6 +51,8 @@ struct WeixinSwitches {
   std::set<size_t> restless;
   std::set<size_t> stuck_links;
   std::map<std::string, PictureFault> picture_faults;
+  // Called as a search, an article or a result link is refused, before the refusal goes out.
+  std::function<void()> on_refusal;
 };
 
 // Plays Sogou's WeChat search, the article host and the picture hosts. Result pages list ten articles each, set cookies
@@ -69,7 +72,8 @@ class WeixinSite {
   // account's name. Articles have no comments.
   SiteArticle plant(const HostilePost& hostile);
   size_t article_count() const;
-  // The search's link to the article, as its result page gives it.
+  // The search's link to the article, as its result page gives it. Each site gives links of its own, as Sogou gives
+  // each search's links a token of their own.
   std::string link_of(size_t index) const;
   std::string article_url(size_t index) const;
   void set(WeixinSwitches switches);
@@ -84,6 +88,7 @@ class WeixinSite {
  private:
   void answer(const Request& request, Response& response);
   void answer_search(const Request& request, Response& response);
+  void answer_antibot(const Request& request, Response& response);
   void answer_link(const Request& request, Response& response);
   void answer_article(const Request& request, Response& response);
   void answer_picture(const Request& request, Response& response);
@@ -91,6 +96,7 @@ class WeixinSite {
   std::optional<size_t> index_of_path(std::string_view path) const;
 
   mutable std::mutex mutex_;
+  const uint64_t serial_;
   std::vector<SiteArticle> articles_;
   WeixinSwitches switches_;
   OneShot<bool> pictures_released_;

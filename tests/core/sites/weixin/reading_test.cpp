@@ -93,8 +93,7 @@ TEST_F(WeixinReading, ReportsWhatThePageShowsInPlaceOfTheArticle) {
 }
 
 TEST_F(WeixinReading, TriesARefusedReadAgainAfterLongWaits) {
-  Clock::set_speed(40);
-  site_.set({.document_429 = {0}});
+  const FastRetryPauses pauses(site_, {.document_429 = {0}}, {60s, 120s, 180s, 0s, 60s, 120s, 180s});
   const struct {
     std::string url;
     std::string_view reason;
@@ -118,8 +117,7 @@ TEST_F(WeixinReading, TriesARefusedReadAgainAfterLongWaits) {
 }
 
 TEST_F(WeixinReading, StopsReadingAfterAnAccessBlockAndKeepsWhatWasRead) {
-  Clock::set_speed(40);
-  site_.set({.document_429 = {1}});
+  const FastRetryPauses pauses(site_, {.document_429 = {1}}, {60s, 120s, 180s});
   const Json result = calls_.search({{"query", "咖啡"}, {"num", 4}, {"read", true}, {"wait_seconds", 120}});
   EXPECT_EQ(result["reason"], "rate_limited");
   EXPECT_EQ(result["results"][0]["article"]["title"], site_.article(0).title);

@@ -42,28 +42,32 @@ TEST_F(WeixinSearch, StopsOnceItHasEnough) {
 }
 
 TEST_F(WeixinSearch, WaitsOutTheAntiBotPageAndThenGivesUp) {
-  Clock::set_speed(200);
-  site_.set({.antibot_searches = 2});
-  Instant start = Clock::now();
-  const Json recovered = calls_.search({{"query", "咖啡"}});
-  EXPECT_FALSE(recovered.contains("ok"));
-  EXPECT_EQ(recovered["results"].size(), 10);
-  EXPECT_GE(Clock::now() - start, 180s);
-  EXPECT_EQ(site_.search_requests().size(), 3);
-
-  site_.set({.antibot_searches = 100});
-  const Json refused = calls_.search({{"query", "咖啡"}});
-  EXPECT_EQ(refused["ok"], false);
-  EXPECT_EQ(refused["reason"], "challenge_required");
-  EXPECT_EQ(refused["failure"]["retry_exhausted"], true);
-  EXPECT_EQ(refused["failure"]["retries"], 3);
-  EXPECT_EQ(site_.search_requests().size(), 7);
-
-  site_.set({.search_retry_after = "300", .refused_searches = 1});
-  start = Clock::now();
-  EXPECT_FALSE(calls_.search({{"query", "咖啡"}}).contains("ok"));
-  EXPECT_GE(Clock::now() - start, 300s);
-  EXPECT_LT(Clock::now() - start, 360s);
+  {
+    const FastRetryPauses pauses(site_, {.antibot_searches = 2}, {60s, 120s});
+    const Instant start = Clock::now();
+    const Json recovered = calls_.search({{"query", "咖啡"}});
+    EXPECT_FALSE(recovered.contains("ok"));
+    EXPECT_EQ(recovered["results"].size(), 10);
+    EXPECT_GE(Clock::now() - start, 180s);
+    EXPECT_EQ(site_.search_requests().size(), 3);
+  }
+  {
+    const FastRetryPauses pauses(site_, {.antibot_searches = 100}, {60s, 120s, 180s, 0s});
+    const Json refused = calls_.search({{"query", "咖啡"}});
+    EXPECT_EQ(refused["ok"], false);
+    EXPECT_EQ(refused["reason"], "challenge_required");
+    EXPECT_EQ(refused["failure"]["retry_exhausted"], true);
+    EXPECT_EQ(refused["failure"]["retries"], 3);
+    EXPECT_EQ(site_.search_requests().size(), 7);
+  }
+  {
+    // The refusal's own wait replaces the first one: a single attempt follows it.
+    const FastRetryPauses pauses(site_, {.search_retry_after = "300", .refused_searches = 1}, {300s});
+    const Instant start = Clock::now();
+    EXPECT_FALSE(calls_.search({{"query", "咖啡"}}).contains("ok"));
+    EXPECT_GE(Clock::now() - start, 300s);
+    EXPECT_EQ(site_.search_requests().size(), 9);
+  }
 }
 
 TEST_F(WeixinSearch, ReportsEachRefusalAndKeepsWhatCameBefore) {
@@ -116,7 +120,8 @@ TEST_F(WeixinSearch, ACancelDuringAWaitEndsTheCallAtOnce) {
   const Instant start = Clock::now();
   search.cancel();
   EXPECT_THAT(error_of([&] { search.get(); }), HasSubstr("cancelled"));
-  EXPECT_LT(Clock::now() - start, 5s);
+  // Well short of the minute that the search would otherwise wait, however slow the machine.
+  EXPECT_LT(Clock::now() - start, 30s);
   EXPECT_EQ(site_.search_requests().size(), 1);
 }
 

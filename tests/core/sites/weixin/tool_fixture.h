@@ -1,5 +1,9 @@
 #pragma once
 
+#include <deque>
+
+#include "async/sleep.h"
+#include "async/task.h"
 #include "media/background.h"
 #include "sites/weixin/tools/weixin_tool.h"
 #include "support/expectations.h"
@@ -39,6 +43,43 @@ class WeixinCalls {
 
   ToolContext context_{"run", home() / "run"};
   Tools tools_;
+};
+
+// Sets the site's switches, and runs the clock fast from each refusal that the site sends until the pause after it, the
+// next of `pauses`, is over. The pauses pass on the product's clock in moments, while the requests and the browser's
+// work before and after them go at their own pace: the pause begins after the refusal, so the clock is back at its
+// pace before the pause ends. A refusal that ends the work has a pause of zero.
+class FastRetryPauses {
+ public:
+  FastRetryPauses(WeixinSite& site, WeixinSwitches switches, std::deque<Duration> pauses)
+      : site_(site), pauses_(std::move(pauses)) {
+    switches.on_refusal = [this] { refused(); };
+    site_.set(std::move(switches));
+  }
+  FastRetryPauses(const FastRetryPauses&) = delete;
+  ~FastRetryPauses() { site_.set({}); }
+
+ private:
+  static constexpr double SPEED = 40;
+
+  void refused() {
+    const Instant now = Clock::now();
+    const std::lock_guard lock(mutex_);
+    if (pauses_.empty()) return;
+    const Duration pause = pauses_.front();
+    pauses_.pop_front();
+    if (pause == 0s) return;
+    Clock::set_speed(SPEED);
+    pause_.emplace([end = now + pause] {
+      sleep_until(end);
+      Clock::set_speed(1);
+    });
+  }
+
+  WeixinSite& site_;
+  std::mutex mutex_;
+  std::deque<Duration> pauses_;
+  std::optional<Task<void>> pause_;
 };
 
 class WeixinSearch : public testing::Test {

@@ -28,8 +28,8 @@ function gridCard(work: Data): HTMLElement {
     <span class="like-count">${work.likes}</span></a></li>`);
 }
 
-/** Fills `list` a page at a time, as the window nears its end. */
-export function lazyFeed(list: HTMLElement, endpoint: string, request: object, onRefused?: () => void): void {
+/** Fills `list` a page at a time, as the window nears its end. Settles once the first page is drawn. */
+export function lazyFeed(list: HTMLElement, endpoint: string, request: object, onRefused?: () => void): Promise<void> {
   let offset = 0;
   let more = true;
   let loading = false;
@@ -51,5 +51,5 @@ export function lazyFeed(list: HTMLElement, endpoint: string, request: object, o
     if (nearEnd()) loadPage();
   }
   const nearEnd = whenNearEnd(loadPage);
-  loadPage();
+  return loadPage();
 }

@@ -1,3 +1,4 @@
+import { reportDrawn } from "../../site/page";
 import { api, element, recordInput, session } from "./app";
 import { lazyFeed } from "./cards";
 import { header, loginPanel } from "./header";
@@ -13,14 +14,14 @@ function showHome(main: HTMLElement): void {
 // Whether the page shows the address at which its document loaded: a search there may land on the home page.
 let firstRoute = true;
 
-function showResults(main: HTMLElement, query: string): void {
+function showResults(main: HTMLElement, query: string): Promise<void> | void {
   if (session.searchLandsOnHome && firstRoute) {
     history.replaceState(null, "", "/");
     return showHome(main);
   }
   const list = element('<ul data-e2e="search-result-list"></ul>');
   main.append(element(`<div>搜索结果：${decodeURIComponent(query)}</div>`), list);
-  lazyFeed(list, "search", { query: decodeURIComponent(query) });
+  return lazyFeed(list, "search", { query: decodeURIComponent(query) });
 }
 
 const ROUTES: [RegExp, (main: HTMLElement, match: string) => unknown][] = [
@@ -30,20 +31,21 @@ const ROUTES: [RegExp, (main: HTMLElement, match: string) => unknown][] = [
   [/^\/$/, showHome],
 ];
 
-function route(): void {
+/** Settles once the page has drawn what it shows first. */
+function route(): unknown {
   const main = element("<main></main>");
   document.querySelector("main")?.remove();
   document.body.append(main);
   scrollTo(0, 0);
   const [pattern, show] = ROUTES.find(([pattern]) => pattern.test(location.pathname)) ?? [];
-  if (show) show(main, pattern!.exec(location.pathname)![1]!);
-  else main.append("页面不存在");
+  const drawn = show ? show(main, pattern!.exec(location.pathname)![1]!) : main.append("页面不存在");
   firstRoute = false;
+  return drawn;
 }
 
-function showApp(): void {
+function showApp(): unknown {
   document.body.replaceChildren(header(), ...(session.signedIn ? [] : [loginPanel()]));
-  route();
+  return route();
 }
 
 function showWall(): void {
@@ -77,8 +79,9 @@ async function start(): Promise<void> {
   }
   addEventListener("route", route);
   addEventListener("popstate", route);
-  (session.loginWall ? showWall : showApp)();
-  followSession();
+  const drawn = (session.loginWall ? showWall : showApp)();
+  void followSession();
+  await drawn;
 }
 
-start();
+void start().finally(reportDrawn);

@@ -1,3 +1,4 @@
+#include "async/sleep.h"
 #include "async/task.h"
 #include "formats/image.h"
 #include "support/temporary_home.h"
@@ -86,9 +87,9 @@ TEST_F(XhsPublish, SendsWhatWasPreparedOnceAndFindsItAmongOlderNotesInARestarted
 TEST_F(XhsPublish, AManagerThatStaysWithoutNotesOrCountIsTakenAsEmpty) {
   site.set({.shows_count = false});
   const Json prepared = prepare();
-  Clock::set_speed(8);
+  // At the clock's own pace: the form's and the browser's limits are not shortened by the seconds that an empty
+  // manager must stay empty.
   const Json outcome = commit(prepared);
-  Clock::set_speed(1);
 
   EXPECT_EQ(outcome["status"], "committed");
   EXPECT_EQ(receipt_of(prepared).precommit_target_ids, std::vector<std::string>{});
@@ -100,7 +101,13 @@ TEST_F(XhsPublish, AnUnconfirmedSubmitIsUnknownAndTwoCandidatesDoNotSettleIt) {
   const Json prepared = prepare();
   Task committing([&] { return commit(prepared); });
   ASSERT_TRUE(eventually([&] { return !site.published().empty(); }));
+  // The clock runs fast only while the commit waits out its 45 s for a confirmation that never comes; its wait began
+  // before this moment, so the clock is back at its pace before the screenshot and the records after it.
   Clock::set_speed(8);
+  const Task slow_again([end = Clock::now() + 45s] {
+    sleep_until(end);
+    Clock::set_speed(1);
+  });
   Json outcome = committing.get();
   Clock::set_speed(1);
 
