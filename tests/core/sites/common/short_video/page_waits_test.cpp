@@ -166,6 +166,11 @@ TEST_F(ShortVideoPageWaits, TakesOnlyTheNewPageThatNamesTheExpectedIdentity) {
             (Json{{"ok", true}, {"video_id", "some.user"}, {"ready_state", "complete"}}));
 }
 
+// The wait times the three seconds from when each reading reaches it, a hand-over after the page took the reading, and
+// hand-overs vary most on a busy machine; so on the page's clock the grace may look shorter, though by less than the
+// 400 ms between readings. A grace that did not start over would look more than a second short.
+constexpr double GRACE_AS_THE_PAGE_SEES_IT = 3000 - 400;
+
 TEST_F(ShortVideoPageWaits, EndsOnASignInGateOnlyOnceItHasStayedThreeSeconds) {
   const Json gate = {{"login_required", true}};
   // A gate shown for a moment, then gone, starts its three seconds over when it comes back.
@@ -173,7 +178,7 @@ TEST_F(ShortVideoPageWaits, EndsOnASignInGateOnlyOnceItHasStayedThreeSeconds) {
   EXPECT_EQ(returned["login_required"], true);
   const Json came_back = gate_readings();
   ASSERT_FALSE(came_back.empty());
-  EXPECT_GE(last_reading_at() - double(came_back[0]["at"]), 3000) << readings();
+  EXPECT_GE(last_reading_at() - double(came_back[0]["at"]), GRACE_AS_THE_PAGE_SEES_IT) << readings();
 
   // Over a page that shows the video, a window that goes within three seconds ends nothing.
   const Json video = {{"ok", true}, {"video_id", "2"}};
@@ -187,7 +192,7 @@ TEST_F(ShortVideoPageWaits, EndsOnASignInGateOnlyOnceItHasStayedThreeSeconds) {
   EXPECT_EQ(held["login_required"], true);
   const Json readings_of_gate = gate_readings();
   ASSERT_FALSE(readings_of_gate.empty());
-  EXPECT_GE(last_reading_at() - double(readings_of_gate[0]["at"]), 3000) << readings();
+  EXPECT_GE(last_reading_at() - double(readings_of_gate[0]["at"]), GRACE_AS_THE_PAGE_SEES_IT) << readings();
   EXPECT_LE(readings_of_gate.size(), 9u) << readings();
 }
 
