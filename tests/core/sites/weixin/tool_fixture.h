@@ -2,11 +2,10 @@
 
 #include <deque>
 
-#include "async/sleep.h"
-#include "async/task.h"
 #include "media/background.h"
 #include "sites/weixin/tools/weixin_tool.h"
 #include "support/expectations.h"
+#include "support/fast_clock.h"
 #include "support/tab/test_tab.h"
 #include "support/temporary_home.h"
 #include "support/weixin/weixin_site.h"
@@ -69,17 +68,14 @@ class FastRetryPauses {
     const Duration pause = pauses_.front();
     pauses_.pop_front();
     if (pause == 0s) return;
-    Clock::set_speed(SPEED);
-    pause_.emplace([end = now + pause] {
-      sleep_until(end);
-      Clock::set_speed(1);
-    });
+    pause_.reset();
+    pause_.emplace(now + pause, SPEED);
   }
 
   WeixinSite& site_;
   std::mutex mutex_;
   std::deque<Duration> pauses_;
-  std::optional<Task<void>> pause_;
+  std::optional<FastClockUntil> pause_;
 };
 
 class WeixinSearch : public testing::Test {

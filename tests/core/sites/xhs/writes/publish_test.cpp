@@ -1,4 +1,4 @@
-#include "async/sleep.h"
+#include "support/fast_clock.h"
 #include "async/task.h"
 #include "formats/image.h"
 #include "support/temporary_home.h"
@@ -103,13 +103,9 @@ TEST_F(XhsPublish, AnUnconfirmedSubmitIsUnknownAndTwoCandidatesDoNotSettleIt) {
   ASSERT_TRUE(eventually([&] { return !site.published().empty(); }));
   // The clock runs fast only while the commit waits out its 45 s for a confirmation that never comes; its wait began
   // before this moment, so the clock is back at its pace before the screenshot and the records after it.
-  Clock::set_speed(8);
-  const Task slow_again([end = Clock::now() + 45s] {
-    sleep_until(end);
-    Clock::set_speed(1);
-  });
+  std::optional<FastClockUntil> fast(std::in_place, Clock::now() + 45s, 8);
   Json outcome = committing.get();
-  Clock::set_speed(1);
+  fast.reset();
 
   EXPECT_EQ(outcome["ok"], false);
   EXPECT_EQ(outcome["status"], "commit_unknown");
