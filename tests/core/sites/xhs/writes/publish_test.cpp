@@ -1,6 +1,6 @@
-#include "support/fast_clock.h"
 #include "async/task.h"
 #include "formats/image.h"
+#include "support/fast_clock.h"
 #include "support/temporary_home.h"
 #include "support/xhs/creator_site.h"
 #include "util/json_file.h"
