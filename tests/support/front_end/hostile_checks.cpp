@@ -75,7 +75,8 @@ void expect_hostile_post_inert(FrontEnd& page, const ScriptedModel& model, const
   texts = {post.text()};
   if (shown.author) texts.push_back(post.author());
   if (shown.comments) texts.push_back(post.comment());
-  expect_shown_as_text(page, ".note-viewer", texts);
+  // The viewer may open before the archive's last reading reaches the page, which then shows the rest.
+  for (const std::string& text : texts) page.await_text(".note-viewer", text);
   EXPECT_THAT(page.run(OFFENDERS), IsEmpty()) << "with the viewer";
 
   // As a person would follow them, one after another; a link that is no web address does nothing.
