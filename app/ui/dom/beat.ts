@@ -1,7 +1,7 @@
 // Keeps the endless animations of the page (the marks of work in progress) stepping on one shared beat, so that
 // marks which began at different moments change in the same frames. Their steps are whole beats (styles/base.css).
 
-const BEAT_MS = 100;
+const BEAT_MS = 160;
 
 function isEndless(animation: Animation): animation is CSSAnimation {
   return animation instanceof CSSAnimation && animation.effect?.getTiming().iterations === Infinity;

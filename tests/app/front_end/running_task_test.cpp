@@ -32,7 +32,8 @@ TEST_F(RunningTask, CanBeStoppedContinuedAndDeleted) {
 }
 
 // Without a compositor every change of any mark costs the window a frame, so the marks step rather than glide, and
-// all of them change in the same frames however far apart they began.
+// all of them change in the same frames however far apart they began. None turns fully opaque, which would repaint
+// the whole view around it.
 TEST_F(RunningTask, ShowsMarksOfWorkInProgressThatTurnAndPulseInStep) {
   model.script({hang()});
   page.ask("a question");
@@ -47,20 +48,25 @@ TEST_F(RunningTask, ShowsMarksOfWorkInProgressThatTurnAndPulseInStep) {
           .getPropertyValue("--ring-turn");
       const before = ring();
       await new Promise((done) => setTimeout(done, 350));
+      const beat = 160;
       return {
         turned: ring() !== before,
         endless: document.getAnimations().filter((a) => a.effect.getTiming().iterations === Infinity).map((a) => ({
           mark: a.effect.target.classList[a.effect.target.classList.length - 1] + (a.effect.pseudoElement ?? ""),
-          offBeat: a.startTime % 100,
+          offBeat: Math.abs(a.startTime - Math.round(a.startTime / beat) * beat),
+          beats: a.effect.getTiming().duration / beat,
           steps: a.effect.getKeyframes().every((frame) => frame.easing.startsWith("steps(")),
+          opaque: a.effect.getKeyframes().some((frame) => Number(frame.opacity) === 1),
         })),
       };)");
   EXPECT_TRUE(marks["turned"]);
   std::set<std::string> shown;
   for (const Json& mark : marks["endless"]) {
     shown.insert(mark["mark"]);
-    EXPECT_EQ(mark["offBeat"], 0) << mark;
+    EXPECT_LT(mark["offBeat"].get<double>(), 0.01) << mark;
+    EXPECT_NEAR(mark["beats"].get<double>(), std::round(mark["beats"].get<double>()), 0.001) << mark;
     EXPECT_TRUE(mark["steps"]) << mark;
+    EXPECT_FALSE(mark["opaque"]) << mark;
   }
   EXPECT_THAT(shown, testing::IsSupersetOf(
                          {"task-row-glyph-running::before", "badge-dot-pulse", "note-media__loading::after"}));
