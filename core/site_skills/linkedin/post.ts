@@ -50,6 +50,8 @@ const NESTING = 'ul, ol, [role="list"], [class*="nested"], [class*="replies"]';
 const MORE_COMMENTS =
   /(?:load|show|view)\s+(?:more|previous|all)\s+comments?|more comments?|加载更多评论|查看更多评论/i;
 const MORE_REPLIES = /(?:load|show|view)\s+(?:more\s+)?(?:\d+\s+)?repl(?:y|ies)|查看(?:全部|更多)?\s*\d*\s*条?回复/i;
+const COMMENT_COUNTERS = ['[data-id="social-actions__comments"]', ".social-details-social-counts__comments"];
+const COMMENT_COUNT = /\b\d[\d,.]*\s+comments?\b/i;
 const MAX_EXPANSION_CLICKS = 6;
 const EXPANSION_SETTLE_MS = 450;
 
@@ -103,15 +105,16 @@ export function postDetail() {
         ['[data-id="social-actions__reactions"]', ".social-details-social-counts__reactions-count"],
         /\b\d[\d,.]*\s+reactions?\b/i,
       ),
-      comments: engagement(
-        root,
-        "data-num-comments",
-        ['[data-id="social-actions__comments"]', ".social-details-social-counts__comments"],
-        /\b\d[\d,.]*\s+comments?\b/i,
-      ),
+      comments: engagement(root, "data-num-comments", COMMENT_COUNTERS, COMMENT_COUNT),
     },
     login_gate_present: state.login_gate_present,
   };
+}
+
+/** The comments arrive after the post: they are drawn once some are, or when the post counts none (no digit but 0). */
+export function commentsDrawn(root: Element): boolean {
+  const counted = engagement(root, "data-num-comments", COMMENT_COUNTERS, COMMENT_COUNT);
+  return !/[1-9]/.test(counted) || commentNodes(root).length > 0;
 }
 
 export function commentNodes(root: Element | null): Element[] {

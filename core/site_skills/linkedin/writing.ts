@@ -2,7 +2,7 @@
 // types or clicks, and every ambiguity is a failure.
 import { activityIdFromRoot } from "./activity";
 import { profileIdFromUrl } from "./addresses";
-import { comments, flattened } from "./post";
+import { comments, commentsDrawn, flattened } from "./post";
 import { all, cleanText, inViewport, sole, visible } from "./text";
 import { renderedCommentReading } from "../common/comments";
 import { editableText, isDisabled } from "../common/dom";
@@ -153,5 +153,8 @@ export function renderedCommentState(args: PostArguments) {
     (item) => cleanText(item.text, MAX_COMMENT_CHARS) === expected,
   );
   const ids = exact.filter((item) => item.author_id === actor.id).map((item) => item.comment_id);
-  return renderedCommentReading(exact.length, ids, actor, { post_id: activityIdFromRoot(root) });
+  return renderedCommentReading(exact.length, ids, actor, {
+    post_id: activityIdFromRoot(root),
+    comments_drawn: commentsDrawn(root),
+  });
 }

@@ -229,6 +229,7 @@ Json LinkedInSite::answer_api(std::string_view name, const Json& request) {
             {"composer", composer_name(switches_.composer)},
             {"post_shown_twice", switches_.post_shown_twice},
             {"late_comments", switches_.composer == LinkedInComposer::ShowsLate},
+            {"comments_after_ms", to_millis(switches_.comments_after)},
             {"delay_ms", to_millis(DELAY)}};
   }
   if (name == "search") return search(request);

@@ -55,6 +55,8 @@ struct LinkedInSwitches {
   LinkedInBlock block = LinkedInBlock::None;
   LinkedInComposer composer = LinkedInComposer::Works;
   bool post_shown_twice = false;
+  // How long a post's page waits, after the post, before it asks for the comments.
+  Duration comments_after{};
 };
 
 // Plays www.linkedin.com and its pictures on media.licdn.com. Like the site, a document stays loading for a moment and

@@ -97,9 +97,12 @@ TEST_F(LinkedInComment, IsRefusedBeforeTheSubmitWhenThePageIsNotAsItMustBe) {
     EXPECT_EQ(refused["reason"], reason) << refused;
     EXPECT_EQ(refused["submit_click_count"], 0);
   }
-  site.set({});
   site.add_comment(0, {"urn:li:comment:(activity:7100000000000000001,77)", {"person-9", "Member 9"}, TEXT});
-  EXPECT_EQ(comment()["reason"], "exact_comment_preexists");
+  // However long after the post the site draws its comments.
+  for (const Duration comments_after : {Duration{}, Duration{3s}}) {
+    site.set({.comments_after = comments_after});
+    EXPECT_EQ(comment()["reason"], "exact_comment_preexists") << to_millis(comments_after);
+  }
   EXPECT_THAT(site.submitted_comments(), IsEmpty());
   EXPECT_EQ(trusted_submits(), 0);
 }

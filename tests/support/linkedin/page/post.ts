@@ -92,6 +92,7 @@ async function showComments(root: HTMLElement, post: Data): Promise<void> {
     offset += page.comments.length;
     return page.more;
   };
+  await pause(session.comments_after_ms);
   if (await load()) {
     const more = element(
       '<button class="comments-comments-list__load-more-comments-button">Load more comments</button>',

@@ -19,6 +19,7 @@ constexpr size_t MAX_COMMENT_CHARS = 10000;
 constexpr Duration FOCUS_SETTLE = 150ms;
 constexpr Duration DRAFT_WAIT = 5s;
 constexpr Duration DRAFT_POLL = 150ms;
+constexpr Duration COMMENTS_POLL = 250ms;
 
 struct CommentRequest {
   std::string post;
@@ -49,13 +50,20 @@ class ActivityCommentPage final : public CommentPage {
  public:
   ActivityCommentPage(const PageSession& page, const CommentRequest& request) : page_(page), request_(request) {}
 
+  // The comments arrive after the post, and one with the same text must not be missed for being drawn late.
   RenderedComments open() override {
     open_post();
-    const RenderedComments preflight = read_comments();
+    RenderedComments preflight;
+    poll_until(request_.wait, COMMENTS_POLL, [&] {
+      preflight = read_comments();
+      return !is_ok(preflight.state) || is_true_at(preflight.state, "comments_drawn");
+    });
     if (!is_ok(preflight.state)) {
       refuse(non_blank_at(preflight.state, "status").value_or("comment_preflight_failed"),
              {{"reconcile", preflight.state}});
     }
+    if (!is_true_at(preflight.state, "comments_drawn"))
+      refuse("comments_not_stably_hydrated", {{"reconcile", preflight.state}});
     return preflight;
   }
 
