@@ -1,20 +1,42 @@
 #include "async/semaphore.h"
 
+#include <utility>
+
 #include "async/cancellation.h"
 
 namespace vemra {
 
-Semaphore::Permit Semaphore::acquire() {
-  std::unique_lock lock(mutex_);
-  const auto place = queue_.emplace(queue_.end());
+Semaphore::Place::Place(Place&& other) noexcept
+    : semaphore_(std::exchange(other.semaphore_, nullptr)), place_(other.place_) {}
+
+Semaphore::Place::~Place() {
+  if (!semaphore_) return;
+  const std::lock_guard lock(semaphore_->mutex_);
+  semaphore_->queue_.erase(place_);
+  semaphore_->changed_.notify_all();
+}
+
+Semaphore::Permit Semaphore::Place::wait() && {
+  Semaphore& semaphore = *semaphore_;
+  std::unique_lock lock(semaphore.mutex_);
   const ScopeExit leave_queue([&] {
-    queue_.erase(place);
-    changed_.notify_all();
+    semaphore.queue_.erase(place_);
+    semaphore_ = nullptr;
+    semaphore.changed_.notify_all();
   });
-  changed_.wait(lock, [&] { return available_ > 0 && place == queue_.begin(); });
+  semaphore.changed_.wait(lock, [&] { return semaphore.available_ > 0 && place_ == semaphore.queue_.begin(); });
   throw_if_cancelled();
-  --available_;
-  return Permit(this);
+  --semaphore.available_;
+  return Permit(&semaphore);
+}
+
+Semaphore::Place Semaphore::line_up() {
+  const std::lock_guard lock(mutex_);
+  return {*this, queue_.emplace(queue_.end())};
+}
+
+Semaphore::Permit Semaphore::acquire() {
+  return line_up().wait();
 }
 
 Semaphore::Permit Semaphore::try_acquire() {

@@ -18,9 +18,29 @@ class Semaphore {
   // Goes back when it is destroyed or reset, on any thread. It must not outlive the semaphore.
   using Permit = std::unique_ptr<Semaphore, Release>;
 
+  // A place in the line, taken at once and waited on later, so that the line keeps the order of the calls to `line_up`
+  // whichever thread waits first. One that goes unserved leaves the line when it is destroyed.
+  class Place {
+   public:
+    Place(Place&& other) noexcept;
+    Place& operator=(Place&&) = delete;
+    ~Place();
+
+    // Once. Cancelled work gets no permit, even a free one.
+    [[nodiscard]] Permit wait() &&;
+
+   private:
+    friend class Semaphore;
+    Place(Semaphore& semaphore, std::list<char>::iterator place) : semaphore_(&semaphore), place_(place) {}
+
+    Semaphore* semaphore_;
+    std::list<char>::iterator place_;
+  };
+
   explicit Semaphore(size_t permits) : available_(permits) {}
 
-  // Cancelled work gets no permit, even a free one.
+  [[nodiscard]] Place line_up();
+  // The same as lining up and waiting at once.
   [[nodiscard]] Permit acquire();
   // Null when it would have to wait.
   [[nodiscard]] Permit try_acquire();

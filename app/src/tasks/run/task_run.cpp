@@ -32,6 +32,8 @@ void TaskRun::run(uint64_t media_generation) {
   const ScopeExit settling(
       [this] {
         const ScopeExit done([this] { settled_.set(); });
+        // A run that ended before its turn lets the tasks behind it on.
+        place_in_line_.reset();
         // Work that unwound without an ending was cancelled by the exit.
         settle(end(RunEnding::interrupted(std::string(APP_WAS_CLOSED))));
       },
@@ -73,7 +75,7 @@ void TaskRun::rebind(const TargetInfo& tab) {
 
 RunEnding TaskRun::work(uint64_t media_generation) {
   const AgentTaskSnapshot& task = request_.task;
-  const Semaphore::Permit slot = services_.run_slots.acquire();
+  const Semaphore::Permit slot = std::move(*place_in_line_).wait();
 
   RunSetting setting{expand_sites(task.sites), task.request(), request_.language, *task.session_dir,
                      services_.extensions};

@@ -24,7 +24,9 @@ struct RunRequest {
 // interruption decides how, and the run's own thread writes that down after the work has unwound.
 class TaskRun {
  public:
-  TaskRun(TaskServices& services, RunRequest request) : services_(services), request_(std::move(request)) {}
+  // Takes the task's place in the line for a run slot, so that tasks run in the order in which they were queued.
+  TaskRun(TaskServices& services, RunRequest request)
+      : services_(services), request_(std::move(request)), place_in_line_(services.run_slots.line_up()) {}
 
   // The whole life of the run, on a thread of its own.
   void run(uint64_t media_generation);
@@ -48,6 +50,8 @@ class TaskRun {
   const std::string& task_id_ = request_.task.task_id;
   const Path run_dir_ = *request_.task.run_dir;
   std::string run_id_;
+  // Only the run's own thread waits on it, or leaves the line.
+  std::optional<Semaphore::Place> place_in_line_;
   std::stop_source stop_;
   mutable std::mutex mutex_;
   std::optional<RunEnding> ending_;
