@@ -120,7 +120,7 @@ TEST_F(WeixinReading, StopsReadingAfterAnAccessBlockAndKeepsWhatWasRead) {
   const FastRetryPauses pauses(site_, {.document_429 = {1}}, {60s, 120s, 180s});
   const Json result = calls_.search({{"query", "咖啡"}, {"num", 4}, {"read", true}, {"wait_seconds", 120}});
   EXPECT_EQ(result["reason"], "rate_limited");
-  EXPECT_EQ(result["results"][0]["article"]["title"], site_.article(0).title);
+  EXPECT_EQ(result["results"][0]["article"]["title"], site_.article(0).title) << result["results"][0];
   EXPECT_EQ(result["results"][1]["article"]["retry_exhausted"], true);
   for (const size_t index : {2, 3})
     EXPECT_EQ(result["results"][index]["article"],
