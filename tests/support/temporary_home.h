@@ -15,6 +15,11 @@ const Path& home();
 // For the rest of the test; nullopt removes the variable. Set variables before starting the threads that read them.
 void set_env(const std::string& name, const std::optional<std::string>& value);
 
+// Sets a variable as a fixture's member, before the members after it start their threads.
+struct EnvSetting {
+  EnvSetting(const std::string& name, const std::optional<std::string>& value) { set_env(name, value); }
+};
+
 // Writes a shell script named `name` into a folder at the front of PATH.
 Path install_script(std::string_view name, std::string_view body);
 

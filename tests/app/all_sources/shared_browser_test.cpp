@@ -24,8 +24,6 @@ struct Reading {
 };
 
 struct SharedBrowser : testing::Test {
-  SharedBrowser() { set_env("VEMRA_CDP_WS", browser.websocket_url()); }
-
   std::vector<Reading> readings() const {
     const XPost post = x.content().posts[0];
     const std::string video = TikTokSite::video_ids()[1];
@@ -48,6 +46,7 @@ struct SharedBrowser : testing::Test {
   TikTokSite tiktok{server};
   ScriptedModel model{server};
   Chromium browser{{.server = &server}};
+  const EnvSetting browser_address{"VEMRA_CDP_WS", browser.websocket_url()};
   TestApplication app;
 };
 

@@ -17,8 +17,6 @@ using testing::HasSubstr;
 using testing::Not;
 
 struct InstagramTasks : testing::Test {
-  InstagramTasks() { set_env("VEMRA_CDP_WS", browser.websocket_url()); }
-
   Json run_task(const std::vector<std::string>& sites) {
     const Json task = app.invoke("agent_task_start", {{"task", "a question"}, {"sites", sites}});
     EXPECT_TRUE(eventually(
@@ -41,6 +39,7 @@ struct InstagramTasks : testing::Test {
   InstagramSite site{server};
   ScriptedModel model{server};
   Chromium browser{{.server = &server}};
+  const EnvSetting browser_address{"VEMRA_CDP_WS", browser.websocket_url()};
   TestApplication app;
 };
 
