@@ -12,18 +12,19 @@ Semaphore::Place::Place(Place&& other) noexcept
 Semaphore::Place::~Place() {
   if (!semaphore_) return;
   const std::lock_guard lock(semaphore_->mutex_);
+  leave();
+}
+
+void Semaphore::Place::leave() {
   semaphore_->queue_.erase(place_);
   semaphore_->changed_.notify_all();
+  semaphore_ = nullptr;
 }
 
 Semaphore::Permit Semaphore::Place::wait() && {
   Semaphore& semaphore = *semaphore_;
   std::unique_lock lock(semaphore.mutex_);
-  const ScopeExit leave_queue([&] {
-    semaphore.queue_.erase(place_);
-    semaphore_ = nullptr;
-    semaphore.changed_.notify_all();
-  });
+  const ScopeExit leave_queue([&] { leave(); });
   semaphore.changed_.wait(lock, [&] { return semaphore.available_ > 0 && place_ == semaphore.queue_.begin(); });
   throw_if_cancelled();
   --semaphore.available_;

@@ -32,6 +32,8 @@ class Semaphore {
    private:
     friend class Semaphore;
     Place(Semaphore& semaphore, std::list<char>::iterator place) : semaphore_(&semaphore), place_(place) {}
+    // Under the semaphore's lock.
+    void leave();
 
     Semaphore* semaphore_;
     std::list<char>::iterator place_;
